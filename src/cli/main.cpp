@@ -1,0 +1,37 @@
+// parsetool-cli: the map file analyses without a window.
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: parsetool-cli [--help | --version]\n"
+    "\n"
+    "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
+    "region and where every global symbol is defined.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (first == "--version" || first == "-V") {
+    std::printf("parsetool-cli %s\n", PARSETOOL_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
+  return 2;
+}

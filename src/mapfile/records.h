@@ -1,0 +1,65 @@
+#pragma once
+// Records that the line patterns find in the sections of a map text. Every list keeps the order in
+// which its records stand in the text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mapfile/result.h"
+
+namespace mapfile {
+
+__extension__ using uint128 = unsigned __int128;
+
+// One line of the memory configuration.
+struct MemoryRegion {
+  std::string name;
+  std::uint64_t start = 0;
+  // start + limit, exactly: the default region's length is the largest 64-bit value, so the sum
+  // needs more than 64 bits.
+  uint128 end = 0;
+  std::uint64_t limit = 0;
+
+  bool operator==(const MemoryRegion&) const = default;
+};
+
+// One input section, or one fill gap ("*fill*"), of the memory map.
+struct SectionEntry {
+  std::uint64_t address = 0;
+  std::uint64_t size = 0;
+  std::string module;               // the input file as written: "lib/libx.a(m.o)", "build/a.o"
+  std::optional<std::string> name;  // the member name; the reader leaves it unset
+
+  bool operator==(const SectionEntry&) const = default;
+};
+
+// A symbol together with the size of the input section that holds it.
+struct SymbolSize {
+  std::string func;     // without white space at either end
+  std::string address;  // as written; never read as a number
+  std::uint64_t size = 0;
+  std::string module;
+
+  bool operator==(const SymbolSize&) const = default;
+};
+
+// Function-section lines (".text.NAME  0xADDR  0xSIZE  module") of the archive-member part; the
+// numbers may stand on the line after a long name.
+Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members);
+
+// A section line with the first symbol line under it, in the archive-member part.
+Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members);
+
+// Input-section lines ("0xADDR  0xSIZE  module") of the memory map.
+Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map);
+
+// Fill lines ("*fill*  0xADDR  0xSIZE" and nothing but blanks after) of the memory map.
+Result<std::vector<SectionEntry>> find_fill_entries(std::string_view memory_map);
+
+// The region lines of the memory configuration; an absent configuration has none.
+Result<std::vector<MemoryRegion>> find_regions(std::optional<std::string_view> configuration);
+
+}  // namespace mapfile
