@@ -1,0 +1,33 @@
+# Everything a fresh Debian 12 machine needs, as root: `make run` or `make test`.
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: run test deps configure build bench clean
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "No display to show the window on: run it under Xvfb with 'xvfb-run -a $(BUILD)/bin/parsetool'."; \
+	  exit 1; \
+	fi
+	$(BUILD)/bin/parsetool
+
+# GUI tests need a display: the whole suite runs under a private Xvfb server.
+test: build
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	bench/run-benchmarks $(BUILD)
+
+clean:
+	rm -rf $(BUILD)
