@@ -71,8 +71,8 @@ void BM_ExtractLargeMember(benchmark::State& state) {
       state.SkipWithError(("no map at " + map.string()).c_str());
       return;
     }
-    build::testing::write_zip(zip, {{.name = "sdk/out/app.map", .data = content,
-                                     .method = ZIP_CM_DEFLATE}});
+    build::testing::write_zip(
+        zip, {{.name = "sdk/out/app.map", .data = content, .method = ZIP_CM_DEFLATE}});
   }
   extract(state, zip, content.size());
 }
@@ -85,10 +85,10 @@ void BM_ExtractManySmallMembers(benchmark::State& state) {
   if (!fs::exists(zip)) {
     std::vector<build::testing::ZipMember> members;
     for (std::uint64_t i = 0; i < files; ++i)
-      members.push_back({.name = "sdk/module" + std::to_string(i % 100) + "/file" +
-                                 std::to_string(i) + ".c",
-                         .data = std::string(size, static_cast<char>('a' + i % 26)),
-                         .method = ZIP_CM_DEFLATE});
+      members.push_back(
+          {.name = "sdk/module" + std::to_string(i % 100) + "/file" + std::to_string(i) + ".c",
+           .data = std::string(size, static_cast<char>('a' + i % 26)),
+           .method = ZIP_CM_DEFLATE});
     build::testing::write_zip(zip, members);
   }
   extract(state, zip, files * size);
@@ -103,8 +103,9 @@ void BM_ChildOutputLines(benchmark::State& state) {
   int count = 0;
   for (auto _ : state) {
     auto child = build::ChildProcess::start(
-        {"awk", "BEGIN { for (i = 1; i <= 200000; i++) "
-                "printf \"  gcc -c -O2 -o build/obj%d.o src/file%d.c\\n\", i, i }"});
+        {"awk",
+         "BEGIN { for (i = 1; i <= 200000; i++) "
+         "printf \"  gcc -c -O2 -o build/obj%d.o src/file%d.c\\n\", i, i }"});
     if (!child) {
       state.SkipWithError(child.reason().c_str());
       return;
@@ -130,7 +131,8 @@ void BM_LogLines(benchmark::State& state) {
   frame->Show();
   auto previous = mapfile::install_console_sink(std::make_shared<build::RedirectText>(log));
   wxEventLoopGuarantor loop;
-  const std::string text = "arm-none-eabi-gcc -c -O2 -mcpu=cortex-m4 -o build/obj/file.o src/file.c";
+  const std::string text =
+      "arm-none-eabi-gcc -c -O2 -mcpu=cortex-m4 -o build/obj/file.o src/file.c";
   for (auto _ : state) {
     state.PauseTiming();
     log->Clear();

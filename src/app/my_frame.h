@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "build/page_generation.h"
+
 namespace app {
 
 // The question asked on every close request, shown as a modal message dialog without parent.
@@ -50,10 +52,15 @@ class MyFrame : public wxFrame {
 
   // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
   // page_map3 each join here as a member when their class exists.
+  build::PageGeneration* page_generation = nullptr;  // no tab until Ctrl+B gives it one
+
+  // The command of Ctrl+B: adds the build page as a tab, or takes its tab away again.
+  const int toggle_build_page_id;
 
  private:
   void OnOpen(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnToggleBuildPage(wxCommandEvent& event);
 };
 
 }  // namespace app

@@ -15,9 +15,8 @@ namespace build {
 template <class... Args>
 std::function<void(Args...)> call_after(std::function<void(Args...)> function) {
   return [function = std::move(function)](Args... args) {
-    post_to_gui_thread([function, ... copies = std::decay_t<Args>(args)]() mutable {
-      function(copies...);
-    });
+    post_to_gui_thread(
+        [function, ... copies = std::decay_t<Args>(args)]() mutable { function(copies...); });
   };
 }
 

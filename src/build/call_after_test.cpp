@@ -19,8 +19,8 @@ TEST(CallAfter, RunsTheFunctionLaterOnTheGuiThreadWithCopiesOfTheArguments) {
     int number;
   };
   std::vector<Call> calls;
-  const auto posted = call_after(std::function<void(const std::string&, int)>(
-      [&calls](const std::string& text, int number) {
+  const auto posted = call_after(
+      std::function<void(const std::string&, int)>([&calls](const std::string& text, int number) {
         calls.push_back({wxThread::IsMain(), text, number});
       }));
 

@@ -252,8 +252,8 @@ namespace {
 
 std::wstring widen(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   return wide;
@@ -306,8 +306,8 @@ mapfile::Result<ChildProcess> ChildProcess::start(const std::vector<std::string>
 
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inheritable, OPEN_EXISTING, 0, nullptr);
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                             OPEN_EXISTING, 0, nullptr);
   const auto close_all = [&] {
     for (HANDLE h : {input, out_read, out_write, err_read, err_write})
       if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -343,10 +343,10 @@ mapfile::Result<ChildProcess> ChildProcess::start(const std::vector<std::string>
   startup.lpAttributeList = list;
   std::wstring command_line = widen(windows_command_line(arguments));
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(
-      program->c_str(), command_line.data(), nullptr, nullptr, TRUE,
-      EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
-      nullptr, &startup.StartupInfo, &process);
+  const BOOL started =
+      CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                     nullptr, nullptr, &startup.StartupInfo, &process);
   DeleteProcThreadAttributeList(list);
   CloseHandle(input);
   CloseHandle(out_write);

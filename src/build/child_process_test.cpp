@@ -34,9 +34,9 @@ std::vector<std::string> sh(const std::string& script) { return {"sh", "-c", scr
 bool no_children_left() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 TEST(ChildProcess, ReadsBothStreamsLineByLineInOrder) {
-  const Output output = run(sh(
-      "printf 'one\\ntwo\\r\\n\\n  indented\\n'; printf 'warning: x\\n' >&2; printf 'last'; "
-      "printf 'error: y' >&2"));
+  const Output output =
+      run(sh("printf 'one\\ntwo\\r\\n\\n  indented\\n'; printf 'warning: x\\n' >&2; printf 'last'; "
+             "printf 'error: y' >&2"));
   EXPECT_EQ(output.out, (std::vector<std::string>{"one", "two\r", "", "  indented", "last"}));
   EXPECT_EQ(output.err, (std::vector<std::string>{"warning: x", "error: y"}));
   EXPECT_EQ(output.status, 0);
@@ -44,8 +44,8 @@ TEST(ChildProcess, ReadsBothStreamsLineByLineInOrder) {
 }
 
 TEST(ChildProcess, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
-  const std::vector<std::string> words = {"a b", "'q'", "\"d\"", "$(touch pwned)", "x; y", "*",
-                                          "", "ü\\n"};
+  const std::vector<std::string> words = {"a b",  "'q'", "\"d\"", "$(touch pwned)",
+                                          "x; y", "*",   "",      "ü\\n"};
   std::vector<std::string> arguments = {"printf", "%s\\n"};
   arguments.insert(arguments.end(), words.begin(), words.end());
   EXPECT_EQ(run(arguments).out, words);
@@ -123,12 +123,13 @@ TEST_P(WindowsCommandLine, QuotesEachArgumentWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsCommandLine,
-    ::testing::Values(
-        CommandLineCase{{"bash", "-c", "make -j4 -C '/home/root/my sdk'"},
-                        R"("bash" "-c" "make -j4 -C '/home/root/my sdk'")"},
-        CommandLineCase{{"a\"b"}, R"("a\"b")"}, CommandLineCase{{"a\\\"b"}, R"("a\\\"b")"},
-        CommandLineCase{{"C:\\dir\\"}, R"("C:\dir\\")"}, CommandLineCase{{"a\\b c"}, R"("a\b c")"},
-        CommandLineCase{{""}, R"("")"}, CommandLineCase{{"x", ""}, R"("x" "")"}));
+    ::testing::Values(CommandLineCase{{"bash", "-c", "make -j4 -C '/home/root/my sdk'"},
+                                      R"("bash" "-c" "make -j4 -C '/home/root/my sdk'")"},
+                      CommandLineCase{{"a\"b"}, R"("a\"b")"},
+                      CommandLineCase{{"a\\\"b"}, R"("a\\\"b")"},
+                      CommandLineCase{{"C:\\dir\\"}, R"("C:\dir\\")"},
+                      CommandLineCase{{"a\\b c"}, R"("a\b c")"}, CommandLineCase{{""}, R"("")"},
+                      CommandLineCase{{"x", ""}, R"("x" "")"}));
 
 }  // namespace
 }  // namespace build

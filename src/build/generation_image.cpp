@@ -23,7 +23,10 @@ std::string text_of(const std::filesystem::path& path) {
 
 GenerationImage::GenerationImage(NoticeTarget* frame, std::filesystem::path dir,
                                  std::filesystem::path zipdir, std::filesystem::path toolchain)
-    : frame(frame), dir(std::move(dir)), zipdir(std::move(zipdir)), toolchain(std::move(toolchain)) {}
+    : frame(frame),
+      dir(std::move(dir)),
+      zipdir(std::move(zipdir)),
+      toolchain(std::move(toolchain)) {}
 
 void GenerationImage::run() {
 #ifdef _WIN32

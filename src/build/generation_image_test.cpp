@@ -64,10 +64,9 @@ TEST_F(GenerationImageJob, StreamsTheBuildOutputTrimmedAndInOrderThenNotifies) {
              "\t@printf 'caf\\351 au lait\\n'\n"
              "\t@echo 'warning: on standard error' >&2\n"
              "\t@printf 'last line without line end'\n");
-  EXPECT_EQ(build(sdk),
-            (Events{"\n开始编译文件", "编译目录：" + sdk.string(), "first line", "indented", "",
-                    "caf\uFFFD au lait", "warning: on standard error",
-                    "last line without line end", "notice Info: Compile Finished"}));
+  EXPECT_EQ(build(sdk), (Events{"\n开始编译文件", "编译目录：" + sdk.string(), "first line",
+                                "indented", "", "caf\uFFFD au lait", "warning: on standard error",
+                                "last line without line end", "notice Info: Compile Finished"}));
 }
 
 TEST_F(GenerationImageJob, AFailedBuildStillEndsWithTheNotice) {
@@ -89,8 +88,7 @@ TEST_F(GenerationImageJob, AFolderWithoutMakefileFailsAsABuildWithTheNotice) {
 
 TEST_F(GenerationImageJob, AFolderNameWithShellCharactersBuildsExactlyThatFolder) {
   const std::string name = "my sdk 'q' \"d\" $(touch pwned); touch pwned2 `touch pwned3` & x|y";
-  temp.write("msys64/home/root/" + name + "/Makefile",
-             "$(info built in $(CURDIR))\nall: ; @:\n");
+  temp.write("msys64/home/root/" + name + "/Makefile", "$(info built in $(CURDIR))\nall: ; @:\n");
   const fs::path dir = zipdir / name;
   const Events events = build(dir);
   EXPECT_EQ(events, (Events{"\n开始编译文件", "编译目录：" + dir.string(),
@@ -103,8 +101,8 @@ TEST_F(GenerationImageJob, AFolderNameWithShellCharactersBuildsExactlyThatFolder
 TEST_F(GenerationImageJob, ABuildThatReadsItsInputEndsInsteadOfWaiting) {
   temp.write("msys64/home/root/sdk/Makefile", "all:\n\t@cat\n\t@echo after cat\n");
   const Events events = build(zipdir / "sdk");
-  EXPECT_EQ(events, (Events{"\n开始编译文件", "编译目录：" + (zipdir / "sdk").string(),
-                            "after cat", "notice Info: Compile Finished"}));
+  EXPECT_EQ(events, (Events{"\n开始编译文件", "编译目录：" + (zipdir / "sdk").string(), "after cat",
+                            "notice Info: Compile Finished"}));
 }
 
 TEST_F(GenerationImageJob, WithoutMakeOnPathTheJobEndsAfterItsMessages) {

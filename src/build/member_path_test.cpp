@@ -33,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"\\\\server\\share\\sdk\\f.c", "sdk/f.c", false},
         MemberCase{"//server/share/f", "f", false}, MemberCase{"//server", "", false},
         // Three separators start no share: they are leading separators.
-        MemberCase{"///x/y", "x/y", false},
-        MemberCase{"..\\..\\evil.bat", "evil.bat", false},
+        MemberCase{"///x/y", "x/y", false}, MemberCase{"..\\..\\evil.bat", "evil.bat", false},
         MemberCase{"sdk\\inc\\", "sdk/inc", true},
         // Only a leading drive prefix is one; names with dots or colons elsewhere stay.
         MemberCase{"a/C:/b", "a/C:/b", false}, MemberCase{"...", "...", false},

@@ -1,6 +1,6 @@
 #pragma once
-// The build command on Windows, where `make` runs inside the MSYS2 tree beside the tool and sees the
-// build tree `zipdir` as /home/root. Pure functions, used on Windows and tested everywhere. No
+// The build command on Windows, where `make` runs inside the MSYS2 tree beside the tool and sees
+// the build tree `zipdir` as /home/root. Pure functions, used on Windows and tested everywhere. No
 // wxWidgets here.
 
 #include <optional>

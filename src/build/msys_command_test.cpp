@@ -73,11 +73,11 @@ TEST(BashMakeCommand, BuildsExactlyTheFolderWhateverItsName) {
   EXPECT_EQ(arguments[2].rfind("make -j4 -C ", 0), 0u);
 
   std::vector<std::string> lines;
-  auto child = ChildProcess::start({"bash", "-c", "cd " + quote_for_bash(temp.path().string()) +
-                                                      " && " + arguments[2]});
+  auto child = ChildProcess::start(
+      {"bash", "-c", "cd " + quote_for_bash(temp.path().string()) + " && " + arguments[2]});
   ASSERT_TRUE(child.ok());
-  EXPECT_EQ(child->read_lines([&](OutputStream, std::string_view line) { lines.emplace_back(line); }),
-            0);
+  EXPECT_EQ(
+      child->read_lines([&](OutputStream, std::string_view line) { lines.emplace_back(line); }), 0);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "built in " + folder.string()), lines.end());
   for (const char* file : {"pwned", "pwned2", "pwned3"}) {
     EXPECT_FALSE(fs::exists(temp / file)) << file;

@@ -46,8 +46,10 @@ TEST(Notice, TheDialogIsAParentlessInformationMessageWithOneButton) {
 
 TEST(Notice, PresentingGoesThroughTheReplaceablePresenter) {
   std::vector<std::pair<wxString, wxString>> shown;
-  const NoticePresenter previous = set_notice_presenter(
-      [&](const wxString& caption, const wxString& message) { shown.emplace_back(caption, message); });
+  const NoticePresenter previous =
+      set_notice_presenter([&](const wxString& caption, const wxString& message) {
+        shown.emplace_back(caption, message);
+      });
   present_notice("Info", "Compile Finished");
   set_notice_presenter(previous);
   EXPECT_EQ(shown, (std::vector<std::pair<wxString, wxString>>{{"Info", "Compile Finished"}}));

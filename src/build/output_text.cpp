@@ -8,9 +8,9 @@ namespace {
 constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 struct Lead {
-  int continuations;      // bytes after the lead byte
-  unsigned char low;      // range of the first continuation byte, narrower than 80..BF after
-  unsigned char high;     // E0, ED, F0 and F4 (no overlongs, no surrogates, nothing past U+10FFFF)
+  int continuations;   // bytes after the lead byte
+  unsigned char low;   // range of the first continuation byte, narrower than 80..BF after
+  unsigned char high;  // E0, ED, F0 and F4 (no overlongs, no surrogates, nothing past U+10FFFF)
 };
 
 // The shape of a sequence that starts with `b`; continuations 0 for a byte that starts none.

@@ -19,20 +19,24 @@ TEST_P(ReplaceInvalidUtf8, ReplacesEachIllFormedPartOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceInvalidUtf8,
     ::testing::Values(
-        TextCase{"", ""}, TextCase{"make: all", "make: all"},
-        TextCase{"编译 ✓ 😀", "编译 ✓ 😀"},
+        TextCase{"", ""}, TextCase{"make: all", "make: all"}, TextCase{"编译 ✓ 😀", "编译 ✓ 😀"},
         // A Latin-1 byte in the middle of a compiler message.
         TextCase{"caf\xE9 ok", "caf\uFFFD ok"},
         // Stray continuation bytes and bytes that never start a sequence: one each.
-        TextCase{"\x80\xBF", "\uFFFD\uFFFD"}, TextCase{"a\xFF\xFE" "b", "a\uFFFD\uFFFDb"},
+        TextCase{"\x80\xBF", "\uFFFD\uFFFD"},
+        TextCase{"a\xFF\xFE"
+                 "b",
+                 "a\uFFFD\uFFFDb"},
         // Overlong forms, a surrogate, a code point past U+10FFFF: the lead byte alone, then the
         // continuation bytes as strays.
         TextCase{"\xC0\xAF", "\uFFFD\uFFFD"}, TextCase{"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
         TextCase{"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         TextCase{"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         // A sequence cut short counts once, whatever follows it.
-        TextCase{"\xE7\xBC" "x", "\uFFFDx"}, TextCase{"\xF0\x9F\x98", "\uFFFD"},
-        TextCase{"\xE7\xBC\xE7\xBC\x96", "\uFFFD编"}));
+        TextCase{"\xE7\xBC"
+                 "x",
+                 "\uFFFDx"},
+        TextCase{"\xF0\x9F\x98", "\uFFFD"}, TextCase{"\xE7\xBC\xE7\xBC\x96", "\uFFFD编"}));
 
 TEST(OutputLineText, DecodesThenTrimsEveryKindOfWhiteSpace) {
   EXPECT_EQ(output_line_text("  gcc -c main.c\r"), "gcc -c main.c");

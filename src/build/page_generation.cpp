@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/tool_folders.h"
 #include "build/call_after.h"
 #include "build/generation_image.h"
 #include "build/job_thread.h"
@@ -43,10 +44,10 @@ void show_notice_from_job(std::string type, std::string info) {
 
 }  // namespace
 
-PageGeneration::PageGeneration(wxWindow* parent, BuildFolders folders)
+PageGeneration::PageGeneration(wxWindow* parent)
     : wxPanel(parent),
-      folders(std::move(folders)),
-      post_notice_(call_after(std::function<void(std::string, std::string)>(show_notice_from_job))) {
+      post_notice_(
+          call_after(std::function<void(std::string, std::string)>(show_notice_from_job))) {
   choose_archive = [this] { return show_archive_dialog(); };
   choose_build_folder = [this] { return show_folder_dialog(); };
 
@@ -54,13 +55,13 @@ PageGeneration::PageGeneration(wxWindow* parent, BuildFolders folders)
 
   display = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(500, 500),
                            wxTE_RICH | wxTE_MULTILINE | wxHSCROLL);
-  text_zipfile = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                wxSize(500, -1), wxTE_LEFT);
-  button_unzip = new wxButton(this, wxID_ANY, wxString::FromUTF8("选择解压文件"),
-                              wxDefaultPosition, wxSize(120, 30));
+  text_zipfile =
+      new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(500, -1), wxTE_LEFT);
+  button_unzip = new wxButton(this, wxID_ANY, wxString::FromUTF8("选择解压文件"), wxDefaultPosition,
+                              wxSize(120, 30));
   button_unzip->Bind(wxEVT_BUTTON, &PageGeneration::OnButton_unzip, this);
-  text_compile = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                wxSize(500, -1), wxTE_LEFT);
+  text_compile =
+      new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(500, -1), wxTE_LEFT);
   button_compile = new wxButton(this, wxID_ANY, wxString::FromUTF8("选择编译目录"),
                                 wxDefaultPosition, wxSize(120, 30));
   button_compile->Bind(wxEVT_BUTTON, &PageGeneration::OnButton_compile, this);
@@ -90,14 +91,14 @@ void PageGeneration::OnMessage(const std::string& type, const std::string& info)
 }
 
 std::optional<wxString> PageGeneration::show_archive_dialog() {
-  wxFileDialog dialog(this, "Choose File", to_wx(folders.app_path), wxEmptyString, "*.zip",
-                      wxFD_OPEN);
+  wxFileDialog dialog(this, "Choose File", to_wx(app::tool_folders().app_path), wxEmptyString,
+                      "*.zip", wxFD_OPEN);
   if (dialog.ShowModal() == wxID_CANCEL) return std::nullopt;
   return dialog.GetPath();
 }
 
 std::optional<wxString> PageGeneration::show_folder_dialog() {
-  wxDirDialog dialog(this, "Choose Folder", to_wx(folders.zipdir));
+  wxDirDialog dialog(this, "Choose Folder", to_wx(app::tool_folders().zipdir));
   if (dialog.ShowModal() == wxID_CANCEL) return std::nullopt;
   return dialog.GetPath();
 }
@@ -116,14 +117,15 @@ void PageGeneration::unzip_archive(const wxString& path) {
   const wxFileName file(path);
   text_zipfile->SetValue(file.GetFullPath());
   auto job = std::make_shared<Unzip>(this, file.GetFullName().utf8_string(),
-                                     to_path(file.GetFullPath()), folders.zipdir);
+                                     to_path(file.GetFullPath()), app::tool_folders().zipdir);
   start_detached([job] { job->run(); });
 }
 
 void PageGeneration::compile_folder(const wxString& path) {
   text_compile->SetValue(path);
-  auto job = std::make_shared<GenerationImage>(this, to_path(path), folders.zipdir,
-                                               folders.toolchain);
+  const app::ToolFolders& folders = app::tool_folders();
+  auto job =
+      std::make_shared<GenerationImage>(this, to_path(path), folders.zipdir, folders.toolchain);
   start_detached([job] { job->run(); });
 }
 

@@ -9,7 +9,6 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,18 +17,11 @@
 
 namespace build {
 
-// The tool folders that the build page uses (the page cannot read the application's own).
-struct BuildFolders {
-  std::filesystem::path app_path;   // start folder of the archive dialog
-  std::filesystem::path zipdir;     // the build tree: extraction target, start of the folder dialog
-  std::filesystem::path toolchain;  // the tool's toolchain.mk (Windows builds only)
-};
-
 class PageGeneration : public wxPanel, public NoticeTarget {
  public:
   // Builds the page on `parent` (the notebook) and makes its log the console sink for the rest of
-  // the process.
-  PageGeneration(wxWindow* parent, BuildFolders folders);
+  // the process. The jobs work in the tool folders (app::tool_folders()).
+  explicit PageGeneration(wxWindow* parent);
 
   // Any thread: posts a notice (caption `type`, message `info`) for the GUI thread and returns.
   void OnMessage(const std::string& type, const std::string& info) override;
@@ -43,8 +35,6 @@ class PageGeneration : public wxPanel, public NoticeTarget {
   // What the handlers do once a choice is made: show it in its field and start the job.
   void unzip_archive(const wxString& path);
   void compile_folder(const wxString& path);
-
-  const BuildFolders folders;
 
   wxTextCtrl* display = nullptr;  // the log
   wxTextCtrl* text_zipfile = nullptr;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/tool_folders.h"
 #include "build/zip_test_support.h"
 #include "gui_test_support.h"
 #include "mapfile/console.h"
@@ -33,24 +34,30 @@ class PageGenerationTest : public ::testing::Test {
     // An outer make (make test) must not reach the builds started here.
     for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL"}) ::unsetenv(name);
     frame_ = new wxFrame(nullptr, wxID_ANY, "build page", wxDefaultPosition, wxSize(1200, 700));
-    page = new PageGeneration(frame_, {temp.path(), temp / "msys64/home/root",
-                                       temp / "msys64/toolchain/toolchain.mk"});
+    page = new PageGeneration(frame_);
     frame_->Show();
-    previous_presenter_ = set_notice_presenter([this](const wxString& caption,
-                                                      const wxString& message) {
-      notices.push_back({caption, message, wxThread::IsMain(), page->display->GetValue()});
-    });
+    previous_presenter_ =
+        set_notice_presenter([this](const wxString& caption, const wxString& message) {
+          notices.push_back({caption, message, wxThread::IsMain(), page->display->GetValue()});
+        });
   }
   ~PageGenerationTest() override {
     set_notice_presenter(previous_presenter_);
     frame_->Destroy();
     gui_test::pump_pending();
+    std::error_code ignored;
+    fs::remove_all(sdk, ignored);
   }
 
   void click(wxButton* button) {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);
+  }
+
+  static void write_file(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
   }
 
   bool log_contains(const std::string& text) {
@@ -63,6 +70,10 @@ class PageGenerationTest : public ::testing::Test {
   }
 
   TempDir temp;
+  // This test's own folder in the build tree of the run (app::tool_folders().zipdir).
+  const std::string sdk_name =
+      std::string("sdk-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const fs::path sdk = app::tool_folders().zipdir / sdk_name;
   wxFrame* frame_;
   PageGeneration* page;
   std::vector<ShownNotice> notices;
@@ -73,8 +84,8 @@ class PageGenerationTest : public ::testing::Test {
 
 TEST_F(PageGenerationTest, HoldsItsControlsInOrderWithTheirTextsAndSizes) {
   const wxWindowList& children = page->GetChildren();
-  const std::vector<wxWindow*> expected = {page->display,      page->text_zipfile,
-                                           page->button_unzip, page->text_compile,
+  const std::vector<wxWindow*> expected = {page->display,        page->text_zipfile,
+                                           page->button_unzip,   page->text_compile,
                                            page->button_compile, page->button_clear};
   ASSERT_EQ(children.size(), expected.size());
   std::size_t i = 0;
@@ -136,8 +147,14 @@ TEST_F(PageGenerationTest, CancellingEitherDialogChangesNothingAndStartsNothing)
   page->text_zipfile->SetValue("earlier.zip");
   page->text_compile->SetValue("earlier folder");
   int asked = 0;
-  page->choose_archive = [&] { ++asked; return std::optional<wxString>(); };
-  page->choose_build_folder = [&] { ++asked; return std::optional<wxString>(); };
+  page->choose_archive = [&] {
+    ++asked;
+    return std::optional<wxString>();
+  };
+  page->choose_build_folder = [&] {
+    ++asked;
+    return std::optional<wxString>();
+  };
   click(page->button_unzip);
   click(page->button_compile);
   EXPECT_EQ(asked, 2);
@@ -153,7 +170,7 @@ TEST_F(PageGenerationTest, ChoosingAnArchiveShowsItAndExtractsItIntoTheBuildTree
   const fs::path zip = temp / "downloads" / "my sdk.zip";
   fs::create_directories(zip.parent_path());
   ASSERT_TRUE(testing::write_zip(
-      zip, {{.name = "sdk/"}, {.name = "sdk/Makefile", .data = "all:\n"}}, &error))
+      zip, {{.name = sdk_name + "/"}, {.name = sdk_name + "/Makefile", .data = "all:\n"}}, &error))
       << error;
   page->choose_archive = [&] { return std::optional<wxString>(wxString(zip.string())); };
   click(page->button_unzip);
@@ -161,18 +178,19 @@ TEST_F(PageGenerationTest, ChoosingAnArchiveShowsItAndExtractsItIntoTheBuildTree
 
   ASSERT_TRUE(notice_shown());
   EXPECT_EQ(page->display->GetValue(),
-            wxString::FromUTF8("\n开始解压文件\nextracting sdk/\nextracting sdk/Makefile\n"));
+            wxString::FromUTF8("\n开始解压文件\nextracting " + sdk_name + "/\nextracting " +
+                               sdk_name + "/Makefile\n"));
   EXPECT_EQ(notices[0].caption, "Info");
   EXPECT_EQ(notices[0].message, "Unzip Finished");
   EXPECT_TRUE(notices[0].on_gui_thread);
   EXPECT_EQ(notices[0].log_at_that_time, page->display->GetValue())
       << "the job's lines are in the log before its notice";
-  EXPECT_EQ(read_file(temp / "msys64/home/root/sdk/Makefile"), "all:\n");
+  EXPECT_EQ(read_file(sdk / "Makefile"), "all:\n");
 }
 
 TEST_F(PageGenerationTest, ChoosingAFolderShowsItAndBuildsIt) {
-  temp.write("msys64/home/root/sdk/Makefile", "all:\n\t@echo compiling main.c\n");
-  const fs::path dir = temp / "msys64/home/root/sdk";
+  write_file(sdk / "Makefile", "all:\n\t@echo compiling main.c\n");
+  const fs::path dir = sdk;
   page->choose_build_folder = [&] { return std::optional<wxString>(wxString(dir.string())); };
   click(page->button_compile);
   EXPECT_EQ(page->text_compile->GetValue(), dir.string());
@@ -188,12 +206,14 @@ TEST_F(PageGenerationTest, ChoosingAFolderShowsItAndBuildsIt) {
 // between its two halves.
 TEST_F(PageGenerationTest, ClearingWhileABuildStreamsLeavesOnlyTheLinesThatComeAfter) {
   const fs::path go = temp / "go";
-  temp.write("msys64/home/root/sdk/Makefile",
+  write_file(sdk / "Makefile",
              "all:\n"
              "\t@echo before clearing\n"
-             "\t@while [ ! -e '" + go.string() + "' ]; do sleep 0.02; done\n"
-             "\t@echo after clearing\n");
-  page->compile_folder(wxString((temp / "msys64/home/root/sdk").string()));
+             "\t@while [ ! -e '" +
+                 go.string() +
+                 "' ]; do sleep 0.02; done\n"
+                 "\t@echo after clearing\n");
+  page->compile_folder(wxString(sdk.string()));
   ASSERT_TRUE(gui_test::pump_until([&] { return log_contains("before clearing"); }));
   click(page->button_clear);
   EXPECT_EQ(page->display->GetValue(), "");

@@ -52,8 +52,8 @@ TEST_F(RedirectTextTest, MessagesAreAppendedAsTheyComeEachWithItsLineEndInGrey) 
   mapfile::console_message("extracting sdk/Makefile");
   mapfile::console_message("bad \xFF byte");
 
-  const wxString expected = wxString::FromUTF8(
-      "\n开始解压文件\n\nextracting sdk/Makefile\nbad \xEF\xBF\xBD byte\n");
+  const wxString expected =
+      wxString::FromUTF8("\n开始解压文件\n\nextracting sdk/Makefile\nbad \xEF\xBF\xBD byte\n");
   ASSERT_TRUE(log_becomes(expected)) << log->GetValue();
   EXPECT_EQ(log->GetNumberOfLines(), 6);
   EXPECT_EQ(log->GetLineText(0), "");

@@ -16,10 +16,10 @@ class Unzip {
         std::filesystem::path zipdir);
 
   // The job's body, on its own thread. Opens the archive (a missing file or no ZIP archive ends
-  // the job before its first message), writes "\n开始解压文件", then for each member in the order of
-  // the central directory "extracting " and its name and extracts it into `zipdir`; ends with the
-  // notice "Info" / "Unzip Finished". A member that cannot be extracted ends the job right after
-  // its "extracting " line, quietly: the members before it stay extracted.
+  // the job before its first message), writes "\n开始解压文件", then for each member in the order
+  // of the central directory "extracting " and its name and extracts it into `zipdir`; ends with
+  // the notice "Info" / "Unzip Finished". A member that cannot be extracted ends the job right
+  // after its "extracting " line, quietly: the members before it stay extracted.
   void run();
 
   NoticeTarget* const frame;

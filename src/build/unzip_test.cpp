@@ -41,12 +41,15 @@ TEST_F(UnzipJob, ListsEveryMemberAsStoredThenNotifies) {
   make_zip({{.name = "sdk/"},
             {.name = "sdk/Makefile", .data = "all:\n"},
             {.name = "../evil", .data = "e"},
-            {.name = "\x81" "ber.txt", .data = "u", .name_encoding = ZIP_FL_ENC_CP437},
+            {.name = "\x81"
+                     "ber.txt",
+             .data = "u",
+             .name_encoding = ZIP_FL_ENC_CP437},
             {.name = "文档/说明.txt", .data = "d"}});
-  EXPECT_EQ(run(temp.path(), "sdk.zip"),
-            (Events{"\n开始解压文件", "extracting sdk/", "extracting sdk/Makefile",
-                    "extracting ../evil", "extracting über.txt", "extracting 文档/说明.txt",
-                    "notice Info: Unzip Finished"}));
+  EXPECT_EQ(
+      run(temp.path(), "sdk.zip"),
+      (Events{"\n开始解压文件", "extracting sdk/", "extracting sdk/Makefile", "extracting ../evil",
+              "extracting über.txt", "extracting 文档/说明.txt", "notice Info: Unzip Finished"}));
   EXPECT_EQ(read_file(zipdir / "sdk/Makefile"), "all:\n");
   EXPECT_EQ(read_file(zipdir / "evil"), "e");
   EXPECT_FALSE(fs::exists(temp / "evil"));
@@ -76,8 +79,7 @@ TEST_F(UnzipJob, AnEmptyArchiveOnlyNotifies) {
   // libzip writes no file for an archive without members: one made by hand, the end record only.
   std::ofstream(temp / "sdk.zip", std::ios::binary)
       << std::string("PK\x05\x06", 4) << std::string(18, '\0');
-  EXPECT_EQ(run(temp.path(), "sdk.zip"),
-            (Events{"\n开始解压文件", "notice Info: Unzip Finished"}));
+  EXPECT_EQ(run(temp.path(), "sdk.zip"), (Events{"\n开始解压文件", "notice Info: Unzip Finished"}));
 }
 
 }  // namespace

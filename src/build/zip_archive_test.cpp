@@ -56,7 +56,10 @@ class ZipArchiveTest : public ::testing::Test {
 TEST_F(ZipArchiveTest, DecodesNamesAsUtf8OnlyWhenFlaggedOtherwiseAsCodePage437) {
   const fs::path zip = make_zip({
       {.name = "固件/说明.txt", .data = "utf-8", .name_encoding = ZIP_FL_ENC_UTF_8},
-      {.name = "\x81" "ber.txt", .data = "cp437", .name_encoding = ZIP_FL_ENC_CP437},
+      {.name = "\x81"
+               "ber.txt",
+       .data = "cp437",
+       .name_encoding = ZIP_FL_ENC_CP437},
       {.name = "cafXX.txt", .data = "unflagged", .name_encoding = ZIP_FL_ENC_CP437},
       {.name = "plain/ascii.txt", .data = "ascii", .name_encoding = ZIP_FL_ENC_CP437},
   });
@@ -92,13 +95,12 @@ TEST_F(ZipArchiveTest, EveryMemberLandsInsideTheFolder) {
                                  {.name = "..\\..\\back.txt", .data = "8"}});
   EXPECT_EQ(extract_all(zip), std::nullopt);
   EXPECT_EQ(tree(temp.path()),
-            (std::set<std::string>{"sdk.zip", "msys64/", "msys64/home/", "msys64/home/root/",
-                                   "msys64/home/root/evil", "msys64/home/root/x/",
-                                   "msys64/home/root/x/y", "msys64/home/root/abs",
-                                   "msys64/home/root/a/", "msys64/home/root/a/b",
-                                   "msys64/home/root/sdk/", "msys64/home/root/sdk/up",
-                                   "msys64/home/root/win.txt", "msys64/home/root/s.txt",
-                                   "msys64/home/root/back.txt"}));
+            (std::set<std::string>{
+                "sdk.zip", "msys64/", "msys64/home/", "msys64/home/root/", "msys64/home/root/evil",
+                "msys64/home/root/x/", "msys64/home/root/x/y", "msys64/home/root/abs",
+                "msys64/home/root/a/", "msys64/home/root/a/b", "msys64/home/root/sdk/",
+                "msys64/home/root/sdk/up", "msys64/home/root/win.txt", "msys64/home/root/s.txt",
+                "msys64/home/root/back.txt"}));
   EXPECT_EQ(read_file(zipdir / "a/b"), "4");
 }
 
@@ -130,9 +132,9 @@ TEST_F(ZipArchiveTest, ADamagedMemberFailsAndLeavesTheFileItWouldReplaceAsItWas)
   ASSERT_EQ(extract_all(make_zip({{.name = "sdk/bad.c", .data = "the good old content"}})),
             std::nullopt);
   const std::string data(5000, 'D');
-  const fs::path zip = make_zip(
-      {{.name = "sdk/first.c", .data = "first"}, {.name = "sdk/bad.c", .data = data}},
-      "damaged.zip");
+  const fs::path zip =
+      make_zip({{.name = "sdk/first.c", .data = "first"}, {.name = "sdk/bad.c", .data = data}},
+               "damaged.zip");
   std::string bytes = read_file(zip);
   const std::size_t at = bytes.find(data);
   ASSERT_NE(at, std::string::npos);

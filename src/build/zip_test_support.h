@@ -19,7 +19,7 @@ struct ZipMember {
   zip_flags_t name_encoding = ZIP_FL_ENC_UTF_8;
   zip_int32_t method = ZIP_CM_STORE;
   std::optional<zip_uint32_t> unix_mode = {};  // file type and permission bits, as st_mode
-  const char* password = nullptr;         // encrypts the member (traditional PKWARE)
+  const char* password = nullptr;              // encrypts the member (traditional PKWARE)
 };
 
 // Writes the archive; false (with the reason in `error`) when libzip refuses.
@@ -47,9 +47,8 @@ inline bool write_zip(const std::filesystem::path& path, const std::vector<ZipMe
     }
     const auto i = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive, i, member.method, 0) < 0) return fail();
-    if (member.unix_mode &&
-        zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, *member.unix_mode << 16) <
-            0)
+    if (member.unix_mode && zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX,
+                                                             *member.unix_mode << 16) < 0)
       return fail();
     if (member.password &&
         zip_file_set_encryption(archive, i, ZIP_EM_TRAD_PKWARE, member.password) < 0)
