@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "mapfile/pattern.h"
+#include "mapfile/test_files.h"
+
 namespace mapfile {
 namespace {
 
@@ -63,6 +66,56 @@ TEST(CutSection, ChoosesTheLanguageForEachSectionByItself) {
                                 "RAM 0x0 0x1 a.o\n");
   EXPECT_EQ(cut(text, memory_map), "\nRAM 0x0 0x1 a.o\n");
   EXPECT_EQ(cut(text, configuration), "RAM 0x0 0x1");
+}
+
+// The cuts search their markers literally, for speed on big maps; they must give exactly the group
+// of the first match of the marker patterns, which is how sections are defined.
+TEST(CutSection, LiteralSearchGivesTheMarkerPatternsGroup) {
+  struct Patterns {
+    MarkerSection section;
+    const char* english;
+    const char* chinese;
+  } patterns[] = {
+      {archive, R"(Archive member included([\s\S]+?)OUTPUT\()", R"(由于文件([\s\S]+?)OUTPUT\()"},
+      {memory_map, R"(Linker script and memory map([\s\S]+?)OUTPUT\()",
+       R"(链结器命令稿和内存映射([\s\S]+?)OUTPUT\()"},
+      {configuration, "Attributes\n([\\s\\S]+)\nLinker script and memory map",
+       "属性\n([\\s\\S]+)\n链结器命令稿和内存映射"},
+  };
+  std::vector<std::string> texts = {
+      "",
+      "OUTPUT(",
+      "Archive member includedOUTPUT(",
+      "Archive member included中OUTPUT(",
+      "Archive member included\nOUTPUT(Archive member included\nxOUTPUT(",
+      "Linker script and memory mapLinker script and memory map\nOUTPUT(x",
+      "Attributes\nLinker script and memory map",
+      "Attributes\n\nLinker script and memory map",
+      "Attributes\nAttributes\nx\nLinker script and memory map\n\nLinker script and memory map",
+      "Attributes\nx\nLinker script and memory ma",
+      "\nLinker script and memory map Attributes\nx",
+      "属性\n中\n链结器命令稿和内存映射 由于文件OUTPUT(由于文件 a OUTPUT( 链结器命令稿和内存映射\nOUTPUT(",
+  };
+  for (const char* name : {"arm_en.map", "arm_zh.map", "host_en.map", "twolibs_same_name.map"})
+    texts.push_back(testing::read_file(testing::fixture(name)));
+  for (const auto& real : std::filesystem::directory_iterator(testing::fixture("real")))
+    if (real.path().extension() == ".map") texts.push_back(testing::read_file(real.path()));
+
+  for (const auto& p : patterns) {
+    const Pattern english(p.english), chinese(p.chinese);
+    for (const std::string& text : texts) {
+      std::optional<std::string> expected;
+      for (const Pattern* pattern : {&english, &chinese}) {
+        auto match = pattern->first_match(text);
+        ASSERT_TRUE(match.ok());
+        if (*match) {
+          expected = std::string((*match)->group(1));
+          break;
+        }
+      }
+      EXPECT_EQ(cut(text, p.section), expected) << p.english << " in " << text.substr(0, 80);
+    }
+  }
 }
 
 std::vector<std::string> table(std::string_view text) {
