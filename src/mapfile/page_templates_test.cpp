@@ -10,10 +10,13 @@ TEST(PageTemplates, AreExactlyTheFixedTexts) {
   EXPECT_EQ(html_head,
             "\n"
             "<html>\n"
-            "  <head><title>Memory usage report</title>" " \n"
-            "   <link rel=\"stylesheet\" type=\"text/css\" href=\"df_style.css\"/>" "  \n"
+            "  <head><title>Memory usage report</title>"
+            " \n"
+            "   <link rel=\"stylesheet\" type=\"text/css\" href=\"df_style.css\"/>"
+            "  \n"
             "   <style type=\"text/css\">\n"
-            "    body {" " \n"
+            "    body {"
+            " \n"
             "      font-family: \"Microsoft YaHei\"\n"
             "    }\n"
             "   </style>\n"
@@ -68,14 +71,16 @@ TEST(PageTemplates, ReportPageStylesTheTablesOpeningTagOnly) {
   EXPECT_NE(page.find("&lt;table x.o"), std::string::npos);
   // Two tables hold "<table ": the template's layout table and the report.
   std::size_t tables = 0;
-  for (std::size_t i = page.find("<table "); i != std::string::npos; i = page.find("<table ", i + 1))
+  for (std::size_t i = page.find("<table "); i != std::string::npos;
+       i = page.find("<table ", i + 1))
     ++tables;
   EXPECT_EQ(tables, 2u);
   EXPECT_EQ(page.rfind(std::string(html_head), 0), 0u);
-  EXPECT_TRUE(page.ends_with("</table></font>\n    </td>\n    <td width=\"0%\" style=\"vertical-align:"
-                             "top; float:right; margin:0px; padding: 0px;\">\n    <font "
-                             "face=Verdana></font>\n    </td>\n    </tr>\n    </table>\n" +
-                             std::string(html_footer)));
+  EXPECT_TRUE(
+      page.ends_with("</table></font>\n    </td>\n    <td width=\"0%\" style=\"vertical-align:"
+                     "top; float:right; margin:0px; padding: 0px;\">\n    <font "
+                     "face=Verdana></font>\n    </td>\n    </tr>\n    </table>\n" +
+                     std::string(html_footer)));
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ TEST(FileStem, DropsOnlyTheLastExtension) {
     const char* stem;
   } cases[] = {
       {"app.map", "app"},
-      {"app.elf.map", "app.elf"},       // two extensions: only the last goes
-      {"app", "app"},                   // no dot
-      {"app.", "app"},                  // an empty extension
-      {".map", ".map"},                 // a leading dot alone: the whole name
-      {"..map", "..map"},               // nothing but dots before the last dot
+      {"app.elf.map", "app.elf"},  // two extensions: only the last goes
+      {"app", "app"},              // no dot
+      {"app.", "app"},             // an empty extension
+      {".map", ".map"},            // a leading dot alone: the whole name
+      {"..map", "..map"},          // nothing but dots before the last dot
       {"...", "..."},
       {".hidden.map", ".hidden"},
       {"v1.2 build.map", "v1.2 build"},
@@ -33,7 +33,8 @@ TEST(ReportFiles, AreTheStemWithThreeExtensionsInTheOutputFolder) {
   // A map named like an intermediate file of the cross-reference analysis replaces it.
   EXPECT_EQ(report_files("/tool/map", "map_file_tmp.map").txt,
             std::filesystem::path("/tool/map/map_file_tmp.txt"));
-  EXPECT_EQ(report_files("/tool/map", "固件.map").csv, std::filesystem::path(u8"/tool/map/固件.csv"));
+  EXPECT_EQ(report_files("/tool/map", "固件.map").csv,
+            std::filesystem::path(u8"/tool/map/固件.csv"));
 }
 
 }  // namespace

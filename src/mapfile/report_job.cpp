@@ -67,7 +67,7 @@ Result<ReportOutput> ParseMapFile::run() {
   else
     page_->select_sort_key(sort_key_);
 
-  const std::string_view effective_key = sort_key_.empty() ? "module" : sort_key_;
+  const std::string effective_key = sort_key_.empty() ? "module" : sort_key_;
   auto table = compute_report(*entries, columns, kind_, effective_key);
   if (!table) return table.failure();
 

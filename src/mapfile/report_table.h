@@ -47,7 +47,7 @@ std::vector<MemoryRegion> region_columns(const std::vector<MemoryRegion>& region
 std::vector<std::string> sort_keys(const std::vector<MemoryRegion>& columns);
 
 // The report of `kind`, its rows sorted in descending order of `sort_key` ("module" or the name of
-// a column). Fails, naming the keys on offer, for any other key; and when the sizes counted in one
+// a column); rows with equal keys keep the ascending order of module and name. Fails, naming the keys on offer, for any other key; and when the sizes counted in one
 // column add up to more than 64 bits, which no real map does.
 //
 // An entry counts in a column with its whole size when start <= address <= start + limit: both

@@ -94,7 +94,8 @@ TEST(CutSection, LiteralSearchGivesTheMarkerPatternsGroup) {
       "Attributes\nAttributes\nx\nLinker script and memory map\n\nLinker script and memory map",
       "Attributes\nx\nLinker script and memory ma",
       "\nLinker script and memory map Attributes\nx",
-      "属性\n中\n链结器命令稿和内存映射 由于文件OUTPUT(由于文件 a OUTPUT( 链结器命令稿和内存映射\nOUTPUT(",
+      "属性\n中\n链结器命令稿和内存映射 由于文件OUTPUT(由于文件 a OUTPUT( "
+      "链结器命令稿和内存映射\nOUTPUT(",
   };
   for (const char* name : {"arm_en.map", "arm_zh.map", "host_en.map", "twolibs_same_name.map"})
     texts.push_back(testing::read_file(testing::fixture(name)));
