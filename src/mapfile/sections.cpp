@@ -1,90 +1,68 @@
 #include "mapfile/sections.h"
 
-#include <cstring>
-
 #include "mapfile/pattern.h"
 
 namespace mapfile {
 namespace {
 
-// The markers of a section in both languages. Each section is the text between a start marker and
-// an end marker; the search is literal (the markers hold no pattern), which keeps a cut of a map of
-// tens of megabytes to a few milliseconds.
-struct Markers {
-  std::string_view start, end;
-};
+// The marker sections are cut by literal searches rather than by the matcher: on a 40 MB map the
+// matcher's lazy and greedy scans over "[\s\S]" take a third of a second, the searches a few
+// milliseconds, and the results are the same.
 
-struct SectionMarkers {
-  Markers english, chinese;
-  // true: "START([\s\S]+?)END", the first END after the first START. false:
-  // "START([\s\S]+)END", the last END in the whole text.
-  bool first_end;
-};
+// "START([\s\S]+?)OUTPUT\(": the earliest START can only fail when no "OUTPUT(" follows it with at
+// least one character between, and then no later START can match either.
+std::optional<std::string_view> up_to_output(std::string_view text, std::string_view start) {
+  std::size_t at = text.find(start);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t body = at + start.size();
+  if (body >= text.size()) return std::nullopt;
+  std::size_t end = text.find("OUTPUT(", body + 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return text.substr(body, end - body);
+}
 
-const SectionMarkers& markers(MarkerSection section) {
-  static const SectionMarkers archive_members{
-      {"Archive member included", "OUTPUT("}, {"由于文件", "OUTPUT("}, true};
-  static const SectionMarkers memory_map{
-      {"Linker script and memory map", "OUTPUT("}, {"链结器命令稿和内存映射", "OUTPUT("}, true};
-  static const SectionMarkers memory_configuration{
-      {"Attributes\n", "\nLinker script and memory map"},
-      {"属性\n", "\n链结器命令稿和内存映射"},
-      false};
+// The last occurrence of `marker`: forward searches, which run on memchr, are many times faster than
+// the byte-by-byte backward scan of rfind on a large map.
+std::size_t rfind_marker(std::string_view text, std::string_view marker) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t at = text.find(marker); at != std::string_view::npos;
+       at = text.find(marker, at + 1))
+    last = at;
+  return last;
+}
+
+// "START\n([\s\S]+)\nEND": greedy, so the text runs to the last "\nEND" that leaves at least one
+// character after the earliest "START\n".
+std::optional<std::string_view> up_to_last(std::string_view text, std::string_view start,
+                                           std::string_view end_marker) {
+  std::size_t at = text.find(start);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t body = at + start.size();
+  std::size_t end = rfind_marker(text, end_marker);
+  if (end == std::string_view::npos || end < body + 1) return std::nullopt;
+  return text.substr(body, end - body);
+}
+
+std::optional<std::string_view> cut_one(std::string_view text, MarkerSection section,
+                                        bool chinese) {
   switch (section) {
     case MarkerSection::archive_members:
-      return archive_members;
+      return up_to_output(text, chinese ? "由于文件" : "Archive member included");
     case MarkerSection::memory_map:
-      return memory_map;
+      return up_to_output(text, chinese ? "链结器命令稿和内存映射" : "Linker script and memory map");
     case MarkerSection::memory_configuration:
       break;
   }
-  return memory_configuration;
-}
-
-// Offset of the first `needle` in `text` at or after `from`, or npos. memchr finds the candidates
-// by the needle's first byte that is not a line end: the markers' first letters are rare in a map,
-// line ends are everywhere.
-std::size_t find_literal(std::string_view text, std::string_view needle, std::size_t from) {
-  const std::size_t k = needle.find_first_not_of('\n');
-  const char anchor = needle[k];
-  while (from + needle.size() <= text.size()) {
-    const std::size_t last = text.size() - needle.size();  // the last offset a match may have
-    const void* hit = std::memchr(text.data() + from + k, anchor, last - from + 1);
-    if (!hit) return std::string_view::npos;
-    const std::size_t at = static_cast<const char*>(hit) - text.data() - k;
-    if (std::memcmp(text.data() + at, needle.data(), needle.size()) == 0) return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
-// The group of "START([\s\S]+?)END" (first_end) or "START([\s\S]+)END" in `text`, for its
-// earliest match. The earliest match starts at the first START: when no END follows that one, none
-// follows a later one. The group holds at least one character; markers begin with a whole character
-// and the text is UTF-8, so an END that starts after the group's first byte leaves it one.
-std::optional<std::string_view> between(std::string_view text, const Markers& m, bool first_end) {
-  const std::size_t start = find_literal(text, m.start, 0);
-  if (start == std::string_view::npos) return std::nullopt;
-  const std::size_t group = start + m.start.size();
-  std::size_t end = std::string_view::npos;
-  if (first_end) {
-    end = find_literal(text, m.end, group + 1);
-  } else {
-    for (std::size_t at = find_literal(text, m.end, group + 1); at != std::string_view::npos;
-         at = find_literal(text, m.end, at + 1))
-      end = at;
-  }
-  if (end == std::string_view::npos) return std::nullopt;
-  return text.substr(group, end - group);
+  return chinese ? up_to_last(text, "属性\n", "\n链结器命令稿和内存映射")
+                 : up_to_last(text, "Attributes\n", "\nLinker script and memory map");
 }
 
 }  // namespace
 
 Result<std::optional<std::string_view>> cut_section(std::string_view map_text,
                                                     MarkerSection section) {
-  const SectionMarkers& m = markers(section);
-  if (auto english = between(map_text, m.english, m.first_end)) return english;
-  return between(map_text, m.chinese, m.first_end);
+  if (auto english = cut_one(map_text, section, false)) return english;
+  return cut_one(map_text, section, true);
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
