@@ -23,7 +23,8 @@ class NoPage final : public mapfile::ReportPage {
 };
 
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "parsetool-cli report: %s\n%s", what.c_str(), report_usage);
+  std::fprintf(stderr, "parsetool-cli report: %s (see parsetool-cli report --help)\n",
+               what.c_str());
   return 2;
 }
 

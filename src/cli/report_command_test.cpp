@@ -1,12 +1,11 @@
 // `parsetool-cli report`, end to end: the built program run on the fixtures.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "cli/run_cli.h"
 #include "mapfile/map_text.h"
 #include "mapfile/output_file.h"
 #include "mapfile/report_csv.h"
@@ -21,30 +20,8 @@ using mapfile::testing::fixture;
 using mapfile::testing::read_file;
 using mapfile::testing::TempDir;
 
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the program with `args` in the folder `cwd`.
-Ran run_cli(const std::vector<std::string>& args, const fs::path& cwd) {
-  TempDir streams;
-  std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(PARSETOOL_CLI);
-  for (const auto& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted((streams / "out").string()) + " 2>" + quoted((streams / "err").string());
-  const int raw = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = read_file(streams / "out");
-  ran.err = read_file(streams / "err");
-  return ran;
-}
+using Ran = cli_testing::CliRun;
+using cli_testing::run_cli;
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -129,7 +106,9 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
   for (const auto& args : cases) {
     const Ran ran = run_cli(args, work.path());
     EXPECT_EQ(ran.status, 2) << args.back();
-    EXPECT_NE(ran.err.find("Usage: parsetool-cli report"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.err.rfind("parsetool-cli report: ", 0), 0u) << ran.err;
+    EXPECT_TRUE(ran.err.ends_with(" (see parsetool-cli report --help)\n")) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
     EXPECT_EQ(ran.out, "");
   }
   EXPECT_EQ(names_in(work.path()), std::vector<std::string>{});
