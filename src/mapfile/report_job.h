@@ -58,6 +58,13 @@ class ParseMapFile {
   // the job does not run.
   static void start(ParseMapFile job);
 
+  // The parameters the job was made with.
+  const std::string& folder() const { return folder_; }
+  const std::string& file_name() const { return file_name_; }
+  ReportKind kind() const { return kind_; }
+  const std::filesystem::path& out_dir() const { return out_dir_; }
+  const std::string& sort_key() const { return sort_key_; }
+
  private:
   std::shared_ptr<ReportPage> page_;
   std::string folder_;
