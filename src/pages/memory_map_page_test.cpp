@@ -232,16 +232,20 @@ TEST_F(MemoryMapPage, CallsPostedForADestroyedPageAreDropped) {
 std::string big_ofile_page(std::size_t rows) {
   mapfile::ReportTable table;
   table.column_names = {"module", "name", "FLASH", "RAM"};
-  for (std::size_t r = 1; r <= rows; ++r) {
-    table.row_labels.push_back(std::uint64_t{r});
-    table.cells.push_back({std::string("libpart") + std::to_string(r / 40) + ".a",
-                           "mod" + std::to_string(r) + ".o", std::uint64_t{r * 13},
-                           std::uint64_t{r % 97}});
-  }
-  table.row_labels.push_back(std::string("total"));
-  table.cells.push_back({std::string(), std::string(), std::uint64_t{1}, std::uint64_t{2}});
-  table.row_labels.push_back(std::string("limit"));
-  table.cells.push_back({std::string(), std::string(), std::uint64_t{3}, std::uint64_t{4}});
+  auto add_row = [&](mapfile::ReportCell label, std::string module, std::string name,
+                     std::uint64_t flash, std::uint64_t ram) {
+    table.row_labels.push_back(std::move(label));
+    auto& row = table.cells.emplace_back();
+    row.emplace_back(std::move(module));
+    row.emplace_back(std::move(name));
+    row.emplace_back(flash);
+    row.emplace_back(ram);
+  };
+  for (std::uint64_t r = 1; r <= rows; ++r)
+    add_row(r, "libpart" + std::to_string(r / 40) + ".a", "mod" + std::to_string(r) + ".o", r * 13,
+            r % 97);
+  add_row(std::string("total"), "", "", 1, 2);
+  add_row(std::string("limit"), "", "", 3, 4);
   return mapfile::report_page(table);
 }
 
