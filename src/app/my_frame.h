@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "build/page_generation.h"
+#include "pages/memory_map_page.h"
 
 namespace app {
 
@@ -53,6 +54,8 @@ class MyFrame : public wxFrame {
   // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
   // page_map3 each join here as a member when their class exists.
   build::PageGeneration* page_generation = nullptr;  // no tab until Ctrl+B gives it one
+  pages::PageMap2* page_map2 = nullptr;              // " Memory Map(.a) "
+  pages::PageMap3* page_map3 = nullptr;              // " Memory Map(.o) "
 
   // The command of Ctrl+B: adds the build page as a tab, or takes its tab away again.
   const int toggle_build_page_id;

@@ -4,13 +4,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/report_command.h"
+
 namespace {
 
 constexpr const char* usage =
     "Usage: parsetool-cli [--help | --version]\n"
+    "       parsetool-cli report MAPFILE [--kind afile|ofile] [--sort KEY] [--out DIR]\n"
     "\n"
     "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
     "region and where every global symbol is defined.\n"
+    "\n"
+    "Commands:\n"
+    "  report         memory usage per archive or object file (report --help for more)\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     std::printf("parsetool-cli %s\n", PARSETOOL_VERSION);
     return 0;
   }
+  if (first == "report") return cli::report_command(argc - 2, argv + 2);
   std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
   return 2;
 }
