@@ -76,7 +76,7 @@ void BM_ExtractLargeMember(benchmark::State& state) {
   }
   extract(state, zip, content.size());
 }
-BENCHMARK(BM_ExtractLargeMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractLargeMember)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An SDK-like archive: 2,000 source files of 4 KiB in 100 folders.
 void BM_ExtractManySmallMembers(benchmark::State& state) {
@@ -94,7 +94,7 @@ void BM_ExtractManySmallMembers(benchmark::State& state) {
   extract(state, zip, files * size);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * files));
 }
-BENCHMARK(BM_ExtractManySmallMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractManySmallMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A child writing 200,000 compiler-like lines, read and decoded as the build job does.
 void BM_ChildOutputLines(benchmark::State& state) {
