@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test deps configure build bench clean check-sanitizers fuzz
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,11 @@ test: build
 
 bench: build
 	bench/run-benchmarks $(BUILD)
+
+# The core, the command line and their tests under ASan+UBSan (build-asan) and the thread tests under
+# TSan (build-tsan). See README, Hardening.
+check-sanitizers: deps
+	scripts/check-sanitizers
 
 clean:
 	rm -rf $(BUILD)
