@@ -34,5 +34,10 @@ bench: build
 check-sanitizers: deps
 	scripts/check-sanitizers
 
+# libFuzzer targets built with clang in build-fuzz, FUZZ_SECONDS (default 120) each, one after the
+# other; not part of `make test`. See README, Hardening.
+fuzz:
+	scripts/fuzz
+
 clean:
 	rm -rf $(BUILD)
