@@ -4,17 +4,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/xref_command.h"
+
 namespace {
 
 constexpr const char* usage =
     "Usage: parsetool-cli [--help | --version]\n"
+    "       parsetool-cli xref MAPFILE [--out DIR] [--json FILE]\n"
     "\n"
     "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
     "region and where every global symbol is defined.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n";
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Commands:\n"
+    "  xref           cross-reference analysis (see 'parsetool-cli xref --help')\n";
 
 }  // namespace
 
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     std::printf("parsetool-cli %s\n", PARSETOOL_VERSION);
     return 0;
   }
+  if (first == "xref") return xref_command(argc - 2, argv + 2);
   std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
   return 2;
 }

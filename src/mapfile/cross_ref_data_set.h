@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mapfile/records.h"
@@ -21,15 +22,16 @@ struct SymbolDefinition {
   bool operator==(const SymbolDefinition&) const = default;
 };
 
-// One line of the cross-reference table, led by its symbol.
+// One line of the cross-reference table, led by its symbol. A row views texts that others own: the
+// read-back text of map_file_tmp, and the defining files that complete_rows() returns.
 struct CrossRefRow {
-  std::string func;
-  std::string file;                  // the path the line names; an archive's path for a member
-  std::optional<std::string> other;  // the member's file name; none for an object file by itself
-  std::string afile;                 // the base name of `file`
+  std::string_view func;
+  std::string_view file;                  // the path the line names; an archive's path for a member
+  std::optional<std::string_view> other;  // the member's file name; none for an object file alone
+  std::string_view afile;                 // the base name of `file`
   // The module names of every defining line of `func`, in file order, run together; none when the
   // table has no defining line for `func`.
-  std::optional<std::string> func_file;
+  std::optional<std::string_view> func_file;
 
   bool operator==(const CrossRefRow&) const = default;
 };

@@ -64,17 +64,17 @@ ReadBackRows read_cross_ref_rows(std::string_view tmp_text) {
     CrossRefRow row;
     row.func = fields[0];
     row.file = fields[1];
-    if (fields.size() > 2) row.other = std::string(fields[2]);
-    out.rows.push_back(std::move(row));
+    if (fields.size() > 2) row.other = fields[2];
+    out.rows.push_back(row);
     return true;
   });
   return out;
 }
 
-void complete_rows(std::vector<CrossRefRow>& rows,
-                   const std::vector<SymbolDefinition>& symbol_definitions) {
-  // All defining files of a symbol, in file order, run together.
-  std::unordered_map<std::string_view, std::string> defining_files;
+DefiningFiles complete_rows(std::vector<CrossRefRow>& rows,
+                            const std::vector<SymbolDefinition>& symbol_definitions) {
+  DefiningFiles defining_files;
+  defining_files.reserve(symbol_definitions.size());
   for (const SymbolDefinition& d : symbol_definitions) defining_files[d.func] += d.file;
 
   for (CrossRefRow& row : rows) {
@@ -83,6 +83,7 @@ void complete_rows(std::vector<CrossRefRow>& rows,
       row.func_file = found->second;
   }
   std::erase_if(rows, [](const CrossRefRow& row) { return !row.other && !row.func_file; });
+  return defining_files;
 }
 
 }  // namespace mapfile

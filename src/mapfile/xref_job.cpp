@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "mapfile/count_table.h"
+#include "mapfile/cross_ref_index.h"
 #include "mapfile/cross_ref_rows.h"
 #include "mapfile/cross_ref_split.h"
 #include "mapfile/cross_ref_trees.h"
@@ -87,7 +88,11 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
   data_set->first_symbol_sizes = std::move(first_sizes).value();
 
   CrossRefAnalysis analysis;
+  // The rows view the read-back text and the defining files; the index views the rows' texts.
+  std::string tmp_text;
+  DefiningFiles defining_files;
   std::vector<CrossRefRow> rows;
+  std::unique_ptr<CrossRefIndex> index;
   {
     // From creating map_file_tmp until map_file_parse is written, no other job may touch the files:
     // this job reads back what it wrote.
@@ -98,14 +103,15 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
     if (!func_text) return func_text.failure();
     data_set->symbol_definitions = read_symbol_definitions(*func_text);
 
-    auto tmp_text = read_map_text(files_.tmp);
-    if (!tmp_text) return tmp_text.failure();
-    ReadBackRows read_back = read_cross_ref_rows(*tmp_text);
+    auto tmp_read = read_map_text(files_.tmp);
+    if (!tmp_read) return tmp_read.failure();
+    tmp_text = std::move(tmp_read).value();
+    ReadBackRows read_back = read_cross_ref_rows(tmp_text);
     if (read_back.line_without_file)
       return describe_line_without_file(text, filename_, read_back.line_without_file);
     rows = std::move(read_back.rows);
 
-    complete_rows(rows, data_set->symbol_definitions);
+    defining_files = complete_rows(rows, data_set->symbol_definitions);
     if (std::none_of(rows.begin(), rows.end(), [](const CrossRefRow& r) { return r.func_file; })) {
       auto table = cross_ref_table_lines(text);
       if (table && table->empty())
@@ -113,14 +119,15 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
       return Failure{"the cross-reference table of " + filename_ + " defines no symbol"};
     }
 
-    analysis.count_rows = count_table(rows);
-    if (auto written = write_text_file(files_.parse, render_count_table(analysis.count_rows));
-        !written)
+    index = std::make_unique<CrossRefIndex>(rows);
+    std::vector<CountEntry> count = count_table(*index);
+    if (auto written = write_text_file(files_.parse, render_count_table(*index, count)); !written)
       return written.failure();
+    if (keep_count_rows_) analysis.count_rows = count_rows(*index, count);
   }
 
-  data_set->rootlist1 = build_rootlist1(rows);
-  Rootlist2 rootlist2 = build_rootlist2(rows);
+  data_set->rootlist1 = build_rootlist1(*index);
+  Rootlist2 rootlist2 = build_rootlist2(*index);
   data_set->rootlist2 = std::move(rootlist2.model);
   data_set->dict_file = std::move(rootlist2.dict_file);
 

@@ -26,7 +26,8 @@ class CrossRefPage {
   virtual void show_data_set(std::shared_ptr<const CrossRefDataSet> data_set) = 0;
 };
 
-// The outcome of one analysis: the page's data set and the count table that went to map_file_parse.
+// The outcome of one analysis: the page's data set and, when asked for, the lines of the count table
+// that went to map_file_parse.
 struct CrossRefAnalysis {
   std::shared_ptr<const CrossRefDataSet> data_set;
   std::vector<CountRow> count_rows;
@@ -43,6 +44,12 @@ class ReadMapFile {
   // page saw the placeholder and nothing after it. Throws nothing.
   Result<CrossRefAnalysis> run();
 
+  // Makes run() return the count table's lines as well (the page has no use for them).
+  ReadMapFile& keep_count_rows(bool keep = true) {
+    keep_count_rows_ = keep;
+    return *this;
+  }
+
   // Runs run() on a detached thread that owns the job. Nothing waits for it; its failure is quiet.
   void start() &&;
 
@@ -56,6 +63,7 @@ class ReadMapFile {
   std::string filename_;
   std::filesystem::path filepath_;
   IntermediateFiles files_;
+  bool keep_count_rows_ = false;
 };
 
 }  // namespace mapfile

@@ -40,9 +40,11 @@ TEST(ReadMapFile, WorkedExample) {
             "bar                                               build/main.o\n"
             "bar                                                  /sdk/libq.a m3.o \n"
             "baz                                               /sdk/libr.a m4.o \n");
-  auto rows = read_cross_ref_rows(read_file(dir / "map_file_tmp.txt")).rows;
+  std::string tmp = read_file(dir / "map_file_tmp.txt");
   std::vector<std::string> shown;
-  for (const auto& r : rows) shown.push_back(r.func + " " + r.file + " " + r.other.value_or("-"));
+  for (const auto& r : read_cross_ref_rows(tmp).rows)
+    shown.push_back(std::string(r.func) + " " + std::string(r.file) + " " +
+                    std::string(r.other.value_or("-")));
   EXPECT_EQ(shown, (std::vector<std::string>{"foo /sdk/libq.a m1.o", "foo /sdk/libr.a m2.o",
                                              "foo build/main.o -", "bar build/main.o -",
                                              "bar /sdk/libq.a m3.o", "baz /sdk/libr.a m4.o"}));
@@ -174,7 +176,7 @@ TEST(ReadMapFile, ReleasesTheLockOnEveryEnd) {
 std::string generated_map(char prefix, int symbols) {
   std::string table;
   for (int i = 0; i < symbols; ++i) {
-    char line[200];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "%c%05d                                            lib/lib%c%02d.a(m%03d.o)\n"
                   "                                                  build/%c%03d.o\n"
