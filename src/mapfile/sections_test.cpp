@@ -1,5 +1,9 @@
 #include "mapfile/sections.h"
 
+#include "mapfile/map_text.h"
+#include "mapfile/pattern.h"
+#include "mapfile/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +88,58 @@ TEST(CrossRefTable, IsEveryLineAfterTheFirstHeaderLine) {
   EXPECT_EQ(table("Symbol\nFile\nfoo a.o\n"), Lines{});
   EXPECT_EQ(table("no table here\n"), Lines{});
   EXPECT_EQ(table("Symbol File"), Lines{});  // a header on the last line leaves nothing after it
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// The cuts are literal searches; they must give what the section expressions give under the
+// matcher, for odd texts and real maps alike.
+TEST(CutSection, AgreesWithTheSectionExpressions) {
+  struct Expression {
+    MarkerSection section;
+    const char* english;
+    const char* chinese;
+  } expressions[] = {
+      {MarkerSection::archive_members, R"(Archive member included([\s\S]+?)OUTPUT\()",
+       R"(由于文件([\s\S]+?)OUTPUT\()"},
+      {MarkerSection::memory_map, R"(Linker script and memory map([\s\S]+?)OUTPUT\()",
+       R"(链结器命令稿和内存映射([\s\S]+?)OUTPUT\()"},
+      {MarkerSection::memory_configuration, "Attributes\n([\\s\\S]+)\nLinker script and memory map",
+       "属性\n([\\s\\S]+)\n链结器命令稿和内存映射"},
+  };
+  std::vector<std::string> texts = {
+      "", "Archive member included", "Archive member includedOUTPUT(", "Archive member includedxOUTPUT(",
+      "Archive member includedOUTPUT(OUTPUT(", "OUTPUT(Archive member included\nOUTPUT",
+      "Archive member included a Archive member included b OUTPUT( c OUTPUT(",
+      "由于文件 OUTPUT(Archive member included", "由于文件 x OUTPUT( Archive member included y OUTPUT(",
+      "Attributes\nLinker script and memory map", "Attributes\n\nLinker script and memory map",
+      "Attributes\nx\nLinker script and memory map\ny\nLinker script and memory map",
+      "Attributes\nAttributes\n\nLinker script and memory map",
+      "\nLinker script and memory map Attributes\nx", "属性\n属性\n链结器命令稿和内存映射",
+      "Linker script and memory mapOUTPUT( Linker script and memory map..OUTPUT(",
+      "链结器命令稿和内存映射\n中\nOUTPUT(x) Linker script and memory map",
+  };
+  for (const char* name : {"arm_en.map", "arm_zh.map", "host_en.map", "real/01_x86-i386-kernel-tiny.map"})
+    texts.push_back(*read_map_text(testing::fixture(name)));
+
+  for (const auto& e : expressions) {
+    Pattern english(e.english), chinese(e.chinese);
+    for (const auto& text : texts) {
+      const Pattern& used = english.first_match(text)->has_value() ? english : chinese;
+      const auto match = *used.first_match(text);
+      auto cut = cut_section(text, e.section);
+      ASSERT_TRUE(cut.ok());
+      ASSERT_EQ(cut->has_value(), match.has_value()) << e.english << " in " << text.substr(0, 80);
+      if (match) {
+        EXPECT_EQ((*cut)->data(), match->group(1).data()) << e.english;
+        EXPECT_EQ((*cut)->size(), match->group(1).size()) << e.english;
+      }
+    }
+  }
 }
 
 }  // namespace
