@@ -1,9 +1,9 @@
 // The cross-reference analysis on a large map, stage by stage and whole.
 //
 //   xz -dc /work/shared/maps/big_200.map.xz > /tmp/big_200.map
-//   PARSETOOL_BENCH_MAP=/tmp/big_200.map build/bin/xref_bench
+//   PARSETOOL_BENCH_MAP=/tmp/big_200.map build/bin/xref_bench     (or bench/run-benchmarks build)
 //
-// Without PARSETOOL_BENCH_MAP the benchmarks use ../shared/maps/big_20.map when it is there.
+// Without PARSETOOL_BENCH_MAP the map is /tmp/big_200.map.
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ namespace {
 
 std::filesystem::path map_path() {
   if (const char* env = std::getenv("PARSETOOL_BENCH_MAP")) return env;
-  return "/work/shared/maps/big_20.map";
+  return "/tmp/big_200.map";
 }
 
 const std::string* map_text() {

@@ -1,56 +1,22 @@
 // `parsetool-cli xref` end to end: the built program on real files, its exit status, its one-line
 // reasons, and JSON that decodes to exactly the analysis the core produces.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/run_cli.h"
 #include "mapfile/test_files.h"
 #include "mapfile/xref_job.h"
 
 namespace {
 
+using cli_testing::CliRun;
+using cli_testing::run_cli;
 using mapfile::testing::fixture;
 using mapfile::testing::read_file;
 using mapfile::testing::TempDir;
-
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the program with `args` in the folder `cwd`, its output streams caught in files there.
-CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  auto out_file = cwd / ".stdout", err_file = cwd / ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(PARSETOOL_CLI)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(PARSETOOL_CLI, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  CliRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = read_file(out_file);
-  run.err = read_file(err_file);
-  std::filesystem::remove(out_file);
-  std::filesystem::remove(err_file);
-  return run;
-}
 
 // A strict reader for the JSON the command writes: objects, arrays, strings and integers.
 struct Json {
