@@ -1,0 +1,59 @@
+#pragma once
+// The main window: title, icon, the File menu, the notebook that holds the pages, and the question
+// before exit. It only assembles: every page is its own class, built on the notebook.
+//
+// GUI thread only.
+
+#include <wx/aui/auibook.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/string.h>
+
+#include <functional>
+
+namespace app {
+
+// The question asked on every close request, shown as a modal message dialog without parent.
+struct ExitQuestion {
+  wxString message;
+  wxString caption;
+  long style;
+};
+ExitQuestion exit_question();
+
+// Shows exit_question() modally and returns the dialog's answer (wxID_YES, wxID_NO, ...).
+int ask_exit_with_dialog();
+
+// Ends the process at once with status 0, after flushing stdout and stderr. Running jobs are
+// abandoned wherever they are; nothing waits for them.
+[[noreturn]] void end_process_now();
+
+// Opens `folder` with the desktop's default handler, normally the file manager. The outcome is not
+// examined: if nothing opens it, there is nothing to report.
+void open_with_default_application(const wxString& folder);
+
+class MyFrame : public wxFrame {
+ public:
+  MyFrame();
+
+  // Replaceable so that tests answer the question, survive the exit and open no file manager.
+  // Called on the GUI thread from OnClose and OnOpen; they default to ask_exit_with_dialog,
+  // end_process_now and open_with_default_application.
+  std::function<int()> ask_exit;
+  std::function<void()> end_process;
+  std::function<void(const wxString& folder)> open_folder;
+
+  wxPanel* panel = nullptr;           // the frame's only child, filling it
+  wxAuiNotebook* notebook = nullptr;  // on panel; the parent of every page
+  wxMenuItem* open = nullptr;         // File > Open Tool Folder
+
+  // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
+  // page_map3 each join here as a member when their class exists.
+
+ private:
+  void OnOpen(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+};
+
+}  // namespace app
