@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "pages/page_map1.h"
+
 namespace app {
 
 // The question asked on every close request, shown as a modal message dialog without parent.
@@ -50,6 +52,7 @@ class MyFrame : public wxFrame {
 
   // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
   // page_map3 each join here as a member when their class exists.
+  PageMap1* page_map1 = nullptr;  // " Cross Reference Table "
 
  private:
   void OnOpen(wxCommandEvent& event);

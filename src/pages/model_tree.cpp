@@ -16,17 +16,34 @@ class ChildNodes : public wxTreeItemData {
 }  // namespace
 
 ModelTree::ModelTree(wxTreeCtrl* tree) : tree_(tree) {
-  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING,
-              [this](wxTreeEvent& event) {
-                AddTreeNodes(event.GetItem());
-                event.Skip();
-              });
+  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) {
+    AddTreeNodes(event.GetItem());
+    event.Skip();
+  });
+  tree_->Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& event) {
+    expanded_.insert(event.GetItem().GetID());
+    event.Skip();
+  });
+  tree_->Bind(wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& event) {
+    expanded_.erase(event.GetItem().GetID());
+    event.Skip();
+  });
 }
 
 void ModelTree::clear() {
   PAGES_ASSERT_GUI_THREAD();
   model_ = nullptr;
   tree_->DeleteAllItems();
+  expanded_.clear();
+}
+
+void ModelTree::collapse_all() {
+  // Each collapse lays out the items that show; with the root collapsed first, only the root shows.
+  const wxTreeItemId root = tree_->GetRootItem();
+  if (root.IsOk()) tree_->Collapse(root);
+  const std::vector<void*> expanded(expanded_.begin(), expanded_.end());
+  for (void* id : expanded) tree_->Collapse(wxTreeItemId(id));
+  expanded_.clear();
 }
 
 void ModelTree::show(const wxString& root_label, const mapfile::TreeModel* model) {

@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 #include "mapfile/tree_node.h"
@@ -40,6 +41,10 @@ class ModelTree {
   // it.
   wxTreeItemId item_at(const std::vector<std::size_t>& path);
 
+  // Collapses every item, the root included. Costs in proportion to the expanded items, not to all
+  // the items made so far.
+  void collapse_all();
+
   // Appends the items of the children of the node shown by `parent`, one level, unless they are
   // there already. Items of nodes with children get an expand button.
   void AddTreeNodes(const wxTreeItemId& parent);
@@ -47,6 +52,7 @@ class ModelTree {
  private:
   wxTreeCtrl* tree_;
   const mapfile::TreeModel* model_ = nullptr;
+  std::unordered_set<void*> expanded_;  // ids of the expanded items
 };
 
 }  // namespace pages

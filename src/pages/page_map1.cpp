@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/tool_folders.h"
 #include "mapfile/xref_job.h"
 #include "pages/gui_thread.h"
 
@@ -87,6 +88,11 @@ class LabelMatcher {
 
 }  // namespace
 
+PageMap1::PageMap1(wxWindow* parent)
+    : PageMap1(parent, app::tool_folders().mapdir,
+               {app::tool_folders().map_file_tmp, app::tool_folders().map_file_func,
+                app::tool_folders().map_file_parse}) {}
+
 PageMap1::PageMap1(wxWindow* parent, std::filesystem::path mapdir, mapfile::IntermediateFiles files)
     : wxPanel(parent),
       mapdir_(std::move(mapdir)),
@@ -156,7 +162,12 @@ void PageMap1::on_map_file_dropped(DropKind kind, const wxString& folder, const 
 
 void PageMap1::OnButton_open(wxCommandEvent&) {
   wxFileDialog dialog(this, "choose map file", mapdir_.string(), wxString(), "*.map", wxFD_OPEN);
-  if (dialog.ShowModal() == wxID_OK) start_analysis(dialog.GetDirectory(), dialog.GetFilename());
+  if (dialog.ShowModal() != wxID_OK) return;
+  // The folder and name of the chosen path: GetDirectory() is the folder the dialog was showing,
+  // which is not the file's when the user typed a path into it.
+  wxString folder, name;
+  split_dropped_path(dialog.GetPath(), folder, name);
+  start_analysis(folder, name);
 }
 
 void PageMap1::show_placeholder() {
@@ -192,7 +203,7 @@ void PageMap1::OnSelChangedLeft2(wxTreeEvent& event) { fill_detail_fields(tree2,
 bool PageMap1::OnSearch(const wxString& text) {
   PAGES_ASSERT_GUI_THREAD();
   wxWindowUpdateLocker no_repaint(tree1);
-  if (!tree1->IsEmpty()) tree1->CollapseAll();  // the root included
+  model_tree1_->collapse_all();  // the root included
   for (const wxTreeItemId& item : list_search) tree1->SetItemTextColour(item, *wxBLACK);
   list_search.clear();
   if (text.empty()) return false;

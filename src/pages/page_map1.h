@@ -30,8 +30,10 @@ class PageMap1Link;
 
 class PageMap1 : public wxPanel, public MapFileDropClient {
  public:
-  // `parent` is the notebook: the page sets its drop target of kind crt there. `mapdir` is where the
-  // file dialog starts; `files` are the intermediate files that the analyses write.
+  // `parent` is the notebook: the page sets its drop target of kind crt there. The file dialog
+  // starts in the tool's `map` folder, and the analyses write their intermediate files there.
+  explicit PageMap1(wxWindow* parent);
+  // The same with another start folder and other intermediate files.
   PageMap1(wxWindow* parent, std::filesystem::path mapdir, mapfile::IntermediateFiles files);
   ~PageMap1() override;
 
@@ -84,7 +86,7 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
 
   std::filesystem::path mapdir_;
   mapfile::IntermediateFiles files_;
-  std::unique_ptr<ModelTree> model_tree1_, model_tree2_;
+  std::unique_ptr<pages::ModelTree> model_tree1_, model_tree2_;
   std::shared_ptr<const mapfile::CrossRefDetails> details_;  // with the installed data set
   std::shared_ptr<PageMap1Link> link_;                       // what jobs post through
 };
