@@ -5,6 +5,8 @@
 // never calls a page directly: it posts a call with post_to_gui_thread(), and the call runs later on
 // the GUI thread, in posting order, between other events. Posting never blocks the job.
 
+#include <wx/debug.h>
+
 #include <functional>
 
 namespace pages {
