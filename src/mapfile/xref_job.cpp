@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "mapfile/count_table.h"
@@ -33,7 +34,13 @@ Failure describe_line_without_file(std::string_view map_text, const std::string&
   if (split_space(line).empty())
     return Failure{"a blank line inside the cross-reference table at " + where +
                    ": every line of the table must name a file"};
-  return Failure{where + " names a file before the first symbol of the cross-reference table"};
+  const bool after_a_symbol =
+      std::any_of(table->begin(), table->begin() + static_cast<std::ptrdiff_t>(tmp_line - 1),
+                  [](std::string_view l) { return split_space(l).size() == 2; });
+  if (!after_a_symbol)
+    return Failure{where + " names a file before the first symbol of the cross-reference table"};
+  return Failure{where + " cannot be read as a symbol and a file (its fields are not separated "
+                         "by blanks or tabs)"};
 }
 
 }  // namespace
@@ -56,13 +63,17 @@ Result<CrossRefAnalysis> ReadMapFile::run() {
 }
 
 void ReadMapFile::start() && {
-  std::thread([job = std::move(*this)]() mutable {
-    try {
-      (void)job.run();
-    } catch (...) {
-      // run() reports through its result; nothing may leave the thread.
-    }
-  }).detach();
+  try {
+    std::thread([job = std::move(*this)]() mutable {
+      try {
+        (void)job.run();
+      } catch (...) {
+        // run() reports through its result; nothing may leave the thread.
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the analysis does not run, as if it had failed at once.
+  }
 }
 
 Result<CrossRefAnalysis> ReadMapFile::analyse() {

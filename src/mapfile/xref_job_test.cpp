@@ -129,6 +129,9 @@ TEST(ReadMapFile, EndsEarlyWithAReasonAndLeavesThePageWaiting) {
        "line 15 of app.map names a file before the first symbol", split_written},
       {"no defining line", map_with_table("a b c\n      x.o y.o z.o\n"), "defines no symbol",
        split_written},
+      {"fields apart by other white space than blanks and tabs",
+       map_with_table("a  lib/liba.a(a.o)\nb\u3000main.o\n"),
+       "line 15 of app.map cannot be read as a symbol and a file", split_written},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
