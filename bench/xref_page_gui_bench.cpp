@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     auto frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1300, 850));
     auto notebook = new wxAuiNotebook(frame);
-    auto page = new PageMap1(notebook, scratch, mapfile::IntermediateFiles::in(scratch));
+    auto page = new pages::PageMap1(notebook, scratch, mapfile::IntermediateFiles::in(scratch));
     notebook->AddPage(page, " Cross Reference Table ");
     frame->Show();
     wxTheApp->Yield(true);

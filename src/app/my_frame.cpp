@@ -87,14 +87,18 @@ MyFrame::MyFrame()
   // page), page_map1 (cross-reference), page_map2 (memory map of archives), page_map3 (memory map
   // of object files). The build page must come first: it makes its log the console sink, and the
   // pages after it may already write to the console while they are built.
-  page_map1 = new PageMap1(notebook);
+  page_map1 = new pages::PageMap1(notebook);
+  page_map2 = new pages::PageMap2(notebook, tool_folders().mapdir);
+  page_map3 = new pages::PageMap3(notebook, tool_folders().mapdir);
 
   // ---- Tabs --------------------------------------------------------------------------------
   // Added without selecting, so the first tab added is the one shown at start, in this order:
   // page_map1 " Cross Reference Table ", page_map2 " Memory Map(.a) ", page_map3
   // " Memory Map(.o) ". Each caption keeps its leading and trailing blank. The build page gets no
   // tab.
-  notebook->AddPage(page_map1, " Cross Reference Table ", false);
+  notebook->AddPage(page_map1, " Cross Reference Table ");
+  notebook->AddPage(page_map2, " Memory Map(.a) ");
+  notebook->AddPage(page_map3, " Memory Map(.o) ");
 
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   sizer->Add(notebook, 1, wxEXPAND | wxALL, 10);

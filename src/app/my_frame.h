@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "pages/memory_map_page.h"
 #include "pages/page_map1.h"
 
 namespace app {
@@ -52,7 +53,9 @@ class MyFrame : public wxFrame {
 
   // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
   // page_map3 each join here as a member when their class exists.
-  PageMap1* page_map1 = nullptr;  // " Cross Reference Table "
+  pages::PageMap1* page_map1 = nullptr;  // " Cross Reference Table "
+  pages::PageMap2* page_map2 = nullptr;  // " Memory Map(.a) "
+  pages::PageMap3* page_map3 = nullptr;  // " Memory Map(.o) "
 
  private:
   void OnOpen(wxCommandEvent& event);

@@ -191,5 +191,19 @@ TEST_F(MyFrameTest, EveryAnswerButNoEndsTheProgram) {
   }
 }
 
+TEST_F(MyFrameTest, MemoryMapPagesHaveTheirTabsAndKinds) {
+  ASSERT_NE(frame->page_map2, nullptr);
+  ASSERT_NE(frame->page_map3, nullptr);
+  const int a = frame->notebook->GetPageIndex(frame->page_map2);
+  const int o = frame->notebook->GetPageIndex(frame->page_map3);
+  ASSERT_NE(a, wxNOT_FOUND);
+  ASSERT_EQ(o, a + 1);
+  EXPECT_EQ(frame->notebook->GetPageText(a), " Memory Map(.a) ");
+  EXPECT_EQ(frame->notebook->GetPageText(o), " Memory Map(.o) ");
+  EXPECT_EQ(frame->page_map2->kind, mapfile::ReportKind::afile);
+  EXPECT_EQ(frame->page_map3->kind, mapfile::ReportKind::ofile);
+  EXPECT_EQ(frame->page_map2->mapdir, tool_folders().mapdir);
+}
+
 }  // namespace
 }  // namespace app

@@ -4,23 +4,26 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/report_command.h"
 #include "cli/xref_command.h"
 
 namespace {
 
 constexpr const char* usage =
     "Usage: parsetool-cli [--help | --version]\n"
+    "       parsetool-cli report MAPFILE [--kind afile|ofile] [--sort KEY] [--out DIR]\n"
     "       parsetool-cli xref MAPFILE [--out DIR] [--json FILE]\n"
     "\n"
     "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
     "region and where every global symbol is defined.\n"
     "\n"
+    "Commands:\n"
+    "  report         memory usage per archive or object file (report --help for more)\n"
+    "  xref           where each global symbol is defined and who refers to it (xref --help)\n"
+    "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "Commands:\n"
-    "  xref           cross-reference analysis (see 'parsetool-cli xref --help')\n";
+    "  -V, --version  show the version and exit\n";
 
 }  // namespace
 
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
     std::printf("parsetool-cli %s\n", PARSETOOL_VERSION);
     return 0;
   }
-  if (first == "xref") return xref_command(argc - 2, argv + 2);
+  if (first == "report") return cli::report_command(argc - 2, argv + 2);
+  if (first == "xref") return cli::xref_command(argc - 2, argv + 2);
   std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
   return 2;
 }

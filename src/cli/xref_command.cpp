@@ -10,6 +10,8 @@
 #include "mapfile/cross_ref_json.h"
 #include "mapfile/xref_job.h"
 
+namespace cli {
+
 const char* const xref_usage =
     "Usage: parsetool-cli xref MAPFILE [--out DIR] [--json FILE]\n"
     "\n"
@@ -89,3 +91,5 @@ int xref_command(int argc, char** argv) {
               mapfile::IntermediateFiles::in(out).parse.string().c_str());
   return 0;
 }
+
+}  // namespace cli

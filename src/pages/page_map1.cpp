@@ -15,6 +15,8 @@
 #include "mapfile/xref_job.h"
 #include "pages/gui_thread.h"
 
+namespace pages {
+
 // What a ReadMapFile job holds of the page. Its calls come from the job's thread; each posts its step
 // to the GUI thread, where the step finds the page, unless the page has gone in the meantime.
 class PageMap1Link : public mapfile::CrossRefPage,
@@ -37,7 +39,7 @@ class PageMap1Link : public mapfile::CrossRefPage,
 
  private:
   void post(std::function<void(PageMap1&)> step) {
-    pages::post_to_gui_thread([self = shared_from_this(), step = std::move(step)] {
+    post_to_gui_thread([self = shared_from_this(), step = std::move(step)] {
       if (self->page_) step(*self->page_);
     });
   }
@@ -108,8 +110,8 @@ PageMap1::PageMap1(wxWindow* parent, std::filesystem::path mapdir, mapfile::Inte
   search = new TestSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(250, 30), 0,
                               [this](const wxString& text) { return OnSearch(text); });
   button_open = new wxButton(this, wxID_ANY, "Choose file", wxDefaultPosition, wxSize(100, 30));
-  model_tree1_ = std::make_unique<pages::ModelTree>(tree1);
-  model_tree2_ = std::make_unique<pages::ModelTree>(tree2);
+  model_tree1_ = std::make_unique<ModelTree>(tree1);
+  model_tree2_ = std::make_unique<ModelTree>(tree2);
 
   // The trees share the width equally and take all the height the two rows below leave; the rows
   // keep their natural widths at the left.
@@ -274,3 +276,5 @@ void PageMap1::copy_to_clipboard(const wxString& text) {
   wxTheClipboard->SetData(data.release());  // the clipboard owns it now
   wxTheClipboard->Close();
 }
+
+}  // namespace pages

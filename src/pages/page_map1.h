@@ -26,6 +26,8 @@
 #include "pages/model_tree.h"
 #include "pages/test_search_ctrl.h"
 
+namespace pages {
+
 class PageMap1Link;
 
 class PageMap1 : public wxPanel, public MapFileDropClient {
@@ -86,7 +88,9 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
 
   std::filesystem::path mapdir_;
   mapfile::IntermediateFiles files_;
-  std::unique_ptr<pages::ModelTree> model_tree1_, model_tree2_;
+  std::unique_ptr<ModelTree> model_tree1_, model_tree2_;
   std::shared_ptr<const mapfile::CrossRefDetails> details_;  // with the installed data set
   std::shared_ptr<PageMap1Link> link_;                       // what jobs post through
 };
+
+}  // namespace pages

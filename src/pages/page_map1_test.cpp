@@ -16,6 +16,7 @@
 #include "gui_test_support.h"
 #include "mapfile/xref_job.h"
 
+namespace pages {
 namespace {
 
 namespace fs = std::filesystem;
@@ -350,3 +351,4 @@ TEST_F(PageMap1Test, APageThatIsGoneIgnoresWhatItsJobStillPosts) {
 }
 
 }  // namespace
+}  // namespace pages

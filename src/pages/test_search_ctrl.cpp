@@ -1,5 +1,7 @@
 #include "pages/test_search_ctrl.h"
 
+namespace pages {
+
 TestSearchCtrl::TestSearchCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
                                const wxPoint& pos, const wxSize& size, long style,
                                SearchCallback doSearch)
@@ -33,3 +35,5 @@ wxMenu* TestSearchCtrl::MakeMenu() const {
     menu->Append(static_cast<int>(i + 1), searches[i]);
   return menu;
 }
+
+}  // namespace pages

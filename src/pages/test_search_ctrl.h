@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+namespace pages {
+
 class TestSearchCtrl : public wxSearchCtrl {
  public:
   // Takes the search text; returns true to record the search in the history.
@@ -43,3 +45,5 @@ class TestSearchCtrl : public wxSearchCtrl {
   std::vector<wxString> searches;  // oldest first
   SearchCallback doSearch;
 };
+
+}  // namespace pages

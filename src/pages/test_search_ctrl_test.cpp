@@ -7,6 +7,7 @@
 
 #include "gui_test_support.h"
 
+namespace pages {
 namespace {
 
 class TestSearchCtrlTest : public testing::Test {
@@ -83,3 +84,4 @@ TEST_F(TestSearchCtrlTest, RecordsNothingWhenTheCallbackDeclines) {
 }
 
 }  // namespace
+}  // namespace pages

@@ -1,0 +1,121 @@
+#include "cli/report_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "mapfile/report_job.h"
+
+namespace cli {
+namespace {
+
+// The command line has no page: the report is printed instead, after the files are written.
+class NoPage final : public mapfile::ReportPage {
+ public:
+  void show_html(std::string) override {}
+  void set_sort_keys(std::vector<std::string>) override {}
+  void select_sort_key(std::string) override {}
+  void select_first_sort_key() override {}
+};
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "parsetool-cli report: %s (see parsetool-cli report --help)\n",
+               what.c_str());
+  return 2;
+}
+
+struct Options {
+  std::string map_file;
+  mapfile::ReportKind kind = mapfile::ReportKind::afile;
+  std::string sort_key = "module";
+  std::filesystem::path out_dir = ".";
+};
+
+}  // namespace
+
+const char* const report_usage =
+    "Usage: parsetool-cli report MAPFILE [--kind afile|ofile] [--sort KEY] [--out DIR]\n"
+    "\n"
+    "Writes the memory usage report of MAPFILE as <stem>.csv, <stem>.html and <stem>.txt into DIR\n"
+    "(default: the current folder, created if missing) and prints it as text.\n"
+    "\n"
+    "  --kind afile   one row per archive or object file linked on its own, plus *fill* (default)\n"
+    "  --kind ofile   one row per object file, archive members one by one\n"
+    "  --sort KEY     sort by \"module\" (default) or by a memory region's name, largest first\n"
+    "  --out DIR      folder for the three files\n";
+
+int report_command(int argc, char** argv) {
+  Options options;
+  std::optional<std::string> map_file;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(report_usage, stdout);
+      return 0;
+    } else if (arg == "--kind") {
+      auto kind = value();
+      if (!kind) return usage_error("--kind needs a value: afile or ofile");
+      if (*kind == "afile")
+        options.kind = mapfile::ReportKind::afile;
+      else if (*kind == "ofile")
+        options.kind = mapfile::ReportKind::ofile;
+      else
+        return usage_error("unknown kind '" + *kind + "': use afile or ofile");
+    } else if (arg == "--sort") {
+      auto key = value();
+      if (!key) return usage_error("--sort needs a key: module or a memory region's name");
+      options.sort_key = *key;
+    } else if (arg == "--out") {
+      auto dir = value();
+      if (!dir || dir->empty()) return usage_error("--out needs a folder");
+      options.out_dir = *dir;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option '" + std::string(arg) + "'");
+    } else if (map_file) {
+      return usage_error("one map file only ('" + std::string(arg) + "' is a second)");
+    } else {
+      map_file = std::string(arg);
+    }
+  }
+  if (!map_file) return usage_error("no map file given");
+
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.out_dir, ec)) {
+    std::filesystem::create_directories(options.out_dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "parsetool-cli: cannot create %s: %s\n",
+                   options.out_dir.string().c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+
+  const std::filesystem::path path(*map_file);
+  mapfile::ParseMapFile job(std::make_shared<NoPage>(), path.parent_path().string(),
+                            path.filename().string(), options.kind, options.out_dir,
+                            options.sort_key);
+  std::optional<mapfile::Result<mapfile::ReportOutput>> output;
+  try {
+    output.emplace(job.run());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "parsetool-cli: not enough memory for the report of %s\n",
+                 map_file->c_str());
+    return 1;
+  }
+  if (!*output) {
+    std::fprintf(stderr, "parsetool-cli: %s\n", output->reason().c_str());
+    return 1;
+  }
+  const std::string& text = (*output)->text;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace cli

@@ -1,0 +1,83 @@
+#include "mapfile/output_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace mapfile {
+namespace {
+
+Failure cannot_write(const std::filesystem::path& path, int err) {
+  return Failure{"cannot write " + path.string() + ": " + std::generic_category().message(err)};
+}
+
+// A name for the temporary file beside `path` that no other writer in this or another process
+// picks: the process id, a counter and a random number. Creation is exclusive all the same.
+std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937 random{std::random_device{}()};
+#ifdef _WIN32
+  const unsigned long pid = 0;
+#else
+  const unsigned long pid = static_cast<unsigned long>(::getpid());
+#endif
+  // Not derived from the file's own name, which may already be as long as a name can be.
+  std::string name = ".parsetool-" + std::to_string(pid) + "-" + std::to_string(counter++) + "-" +
+                     std::to_string(random() % 1000000) + ".tmp";
+  return path.parent_path() / name;
+}
+
+}  // namespace
+
+std::string with_line_ends(std::string_view text, std::string_view line_end) {
+  if (line_end == "\n") return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n')
+      out += line_end;
+    else
+      out += c;
+  }
+  return out;
+}
+
+Status write_output_file(const std::filesystem::path& path, std::string_view content) {
+  const std::string data = with_line_ends(content);
+
+  std::filesystem::path temporary;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    temporary = temporary_beside(path);
+    // "x": exclusive creation, so an existing file of that name is never touched. The new file
+    // gets the usual permissions (0666 less the umask), like a file written in place.
+    file = std::fopen(temporary.string().c_str(), "wbx");
+    if (!file && errno != EEXIST) return cannot_write(path, errno);
+  }
+  if (!file) return cannot_write(path, EEXIST);
+
+  std::error_code ignored;
+  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  int err = written ? 0 : errno;
+  if (std::fclose(file) != 0 && written) err = errno ? errno : EIO;
+  if (!written || err != 0) {
+    std::filesystem::remove(temporary, ignored);
+    return cannot_write(path, err ? err : EIO);
+  }
+
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
+    std::filesystem::remove(temporary, ignored);
+    return Failure{"cannot write " + path.string() + ": " + renamed.message()};
+  }
+  return ok_status();
+}
+
+}  // namespace mapfile

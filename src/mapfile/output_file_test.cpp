@@ -1,0 +1,99 @@
+#include "mapfile/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "mapfile/test_files.h"
+
+namespace mapfile {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OutputFile, CreatesAndReplacesWholeFilesWithThePlatformsLineEnds) {
+  testing::TempDir dir;
+  const fs::path file = dir / "app.csv";
+  ASSERT_TRUE(write_output_file(file, "a,b\n1,2\n").ok());
+  EXPECT_EQ(testing::read_file(file), with_line_ends("a,b\n1,2\n"));
+  ASSERT_TRUE(write_output_file(file, "x\n").ok());
+  EXPECT_EQ(testing::read_file(file), with_line_ends("x\n"));
+  // No temporary file stays behind.
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.csv"});
+
+  EXPECT_EQ(with_line_ends("a\nb\n\n", "\r\n"), "a\r\nb\r\n\r\n");
+  EXPECT_EQ(with_line_ends("a\nb", "\n"), "a\nb");
+#ifdef _WIN32
+  EXPECT_EQ(platform_line_end, "\r\n");
+#else
+  EXPECT_EQ(platform_line_end, "\n");
+#endif
+}
+
+TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAsItWas) {
+  testing::TempDir dir;
+  const fs::path file = dir / "app.txt";
+  ASSERT_TRUE(write_output_file(file, "old\n").ok());
+
+  // A file size limit makes the write fail part of the way through, whoever runs the test.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto status = write_output_file(file, std::string(100000, 'n') + "\n");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_NE(status.reason().find(file.string()), std::string::npos) << status.reason();
+  EXPECT_EQ(testing::read_file(file), with_line_ends("old\n"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.txt"});
+}
+
+TEST(OutputFile, FailsWhereNoFileCanBePut) {
+  testing::TempDir dir;
+  // A folder stands where the file should go: it is not replaced, and no temporary file remains.
+  fs::create_directories(dir / "app.html");
+  EXPECT_FALSE(write_output_file(dir / "app.html", "x\n").ok());
+  EXPECT_TRUE(fs::is_directory(dir / "app.html"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.html"});
+  // A missing folder, and a file where the folder should be.
+  EXPECT_FALSE(write_output_file(dir / "missing" / "app.txt", "x\n").ok());
+  dir.write("plain", "x");
+  EXPECT_FALSE(write_output_file(dir / "plain" / "app.txt", "x\n").ok());
+}
+
+TEST(OutputFile, AReadOnlyFolderKeepsItsFiles) {
+  testing::TempDir dir;
+  const fs::path folder = dir / "map";
+  fs::create_directories(folder);
+  const fs::path file = folder / "app.csv";
+  ASSERT_TRUE(write_output_file(file, "old\n").ok());
+
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(folder.c_str(), W_OK) == 0) {
+    fs::permissions(folder, fs::perms::owner_all);
+    GTEST_SKIP() << "the test runs with rights that write into read-only folders";
+  }
+  auto status = write_output_file(file, "new\n");
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(testing::read_file(file), with_line_ends("old\n"));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"app.csv"});
+}
+
+}  // namespace
+}  // namespace mapfile

@@ -1,0 +1,60 @@
+#include "pages/posted_report_page.h"
+
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <cassert>
+#include <functional>
+
+#include "pages/memory_map_page.h"
+
+namespace pages {
+namespace {
+
+class PostedReportPage final : public mapfile::ReportPage {
+ public:
+  explicit PostedReportPage(std::shared_ptr<PageLink> link) : link_(std::move(link)) {}
+
+  void show_html(std::string page) override {
+    post([page = std::move(page)](PageMap& p) { p.html->SetPage(wxString::FromUTF8(page)); });
+  }
+  void set_sort_keys(std::vector<std::string> keys) override {
+    post([keys = std::move(keys)](PageMap& p) {
+      wxArrayString items;
+      for (const auto& key : keys) items.Add(wxString::FromUTF8(key));
+      p.choice_sort->Set(items);  // SetItems: replaces the entries, none selected
+    });
+  }
+  void select_sort_key(std::string key) override {
+    post([key = std::move(key)](PageMap& p) {
+      p.choice_sort->SetStringSelection(wxString::FromUTF8(key));
+    });
+  }
+  void select_first_sort_key() override {
+    post([](PageMap& p) {
+      if (p.choice_sort->GetCount() > 0) p.choice_sort->SetSelection(0);
+    });
+  }
+
+ private:
+  // The one way in which a job reaches a page. Any thread may post; the call runs on the GUI
+  // thread, after the calls posted before it, and only while the page exists.
+  void post(std::function<void(PageMap&)> call) {
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app) return;  // the application is gone: the process is ending
+    app->CallAfter([link = link_, call = std::move(call)] {
+      assert(wxIsMainThread());
+      if (link->page) call(*link->page);
+    });
+  }
+
+  std::shared_ptr<PageLink> link_;
+};
+
+}  // namespace
+
+std::shared_ptr<mapfile::ReportPage> posted_report_page(std::shared_ptr<PageLink> link) {
+  return std::make_shared<PostedReportPage>(std::move(link));
+}
+
+}  // namespace pages
