@@ -62,10 +62,18 @@ bool have_map(benchmark::State& state) {
   return false;
 }
 
+// The folder of the intermediate files, removed with the 70 MB they hold when the program ends.
 std::filesystem::path scratch_folder() {
-  auto folder = std::filesystem::temp_directory_path() / "parsetool-xref-bench";
-  std::filesystem::create_directories(folder);
-  return folder;
+  struct Scratch {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "parsetool-xref-bench";
+    Scratch() { std::filesystem::create_directories(path); }
+    ~Scratch() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 void BM_WholeAnalysis(benchmark::State& state) {
