@@ -96,6 +96,7 @@ MyFrame::MyFrame()
   // pages after it may already write to the console while they are built.
   page_generation = new build::PageGeneration(notebook);
   page_generation->Hide();  // a child without a tab would otherwise show over the notebook
+  page_map1 = new pages::PageMap1(notebook);
   page_map2 = new pages::PageMap2(notebook, tool_folders().mapdir);
   page_map3 = new pages::PageMap3(notebook, tool_folders().mapdir);
 
@@ -104,6 +105,7 @@ MyFrame::MyFrame()
   // page_map1 " Cross Reference Table ", page_map2 " Memory Map(.a) ", page_map3
   // " Memory Map(.o) ". Each caption keeps its leading and trailing blank. The build page gets no
   // tab.
+  notebook->AddPage(page_map1, " Cross Reference Table ");
   notebook->AddPage(page_map2, " Memory Map(.a) ");
   notebook->AddPage(page_map3, " Memory Map(.o) ");
 

@@ -8,6 +8,7 @@
 #include "cli/diff_command.h"
 #include "cli/report_command.h"
 #include "cli/why_command.h"
+#include "cli/xref_command.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr const char* usage =
     "       parsetool-cli diff OLD.map NEW.map [--kind afile|ofile] [--format txt|csv|json]\n"
     "       parsetool-cli check MAPFILE [--budget REGION=VALUE]...\n"
     "       parsetool-cli why MAPFILE NAME [--full-paths]\n"
+    "       parsetool-cli xref MAPFILE [--out DIR] [--json FILE]\n"
     "\n"
     "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
     "region and where every global symbol is defined.\n"
@@ -27,6 +29,7 @@ constexpr const char* usage =
     "  diff           how two map files differ in the memory each archive or object file uses\n"
     "  check          each memory region against its budget; exit status 1 when one is over\n"
     "  why            why an archive member was linked: who needed it, down to the command line\n"
+    "  xref           where each global symbol is defined and who refers to it (xref --help)\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   if (first == "diff") return cli::diff_command(argc - 2, argv + 2);
   if (first == "check") return cli::check_command(argc - 2, argv + 2);
   if (first == "why") return cli::why_command(argc - 2, argv + 2);
+  if (first == "xref") return cli::xref_command(argc - 2, argv + 2);
   std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
   return 2;
 }
