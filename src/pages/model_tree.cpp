@@ -1,6 +1,6 @@
 #include "pages/model_tree.h"
 
-#include "pages/gui_thread.h"
+#include "gui/gui_thread.h"
 
 namespace pages {
 namespace {
@@ -31,7 +31,7 @@ ModelTree::ModelTree(wxTreeCtrl* tree) : tree_(tree) {
 }
 
 void ModelTree::clear() {
-  PAGES_ASSERT_GUI_THREAD();
+  gui::assert_gui_thread();
   model_ = nullptr;
   tree_->DeleteAllItems();
   expanded_.clear();

@@ -13,7 +13,7 @@
 
 #include "app/tool_folders.h"
 #include "mapfile/xref_job.h"
-#include "pages/gui_thread.h"
+#include "gui/gui_thread.h"
 
 namespace pages {
 
@@ -39,7 +39,7 @@ class PageMap1Link : public mapfile::CrossRefPage,
 
  private:
   void post(std::function<void(PageMap1&)> step) {
-    post_to_gui_thread([self = shared_from_this(), step = std::move(step)] {
+    gui::post_to_gui_thread([self = shared_from_this(), step = std::move(step)] {
       if (self->page_) step(*self->page_);
     });
   }
@@ -154,7 +154,7 @@ PageMap1::~PageMap1() {
 }
 
 void PageMap1::start_analysis(const wxString& folder, const wxString& name) {
-  PAGES_ASSERT_GUI_THREAD();
+  gui::assert_gui_thread();
   mapfile::ReadMapFile(link_, to_path(folder), name.utf8_string(), files_).start();
 }
 
@@ -173,7 +173,7 @@ void PageMap1::OnButton_open(wxCommandEvent&) {
 }
 
 void PageMap1::show_placeholder() {
-  PAGES_ASSERT_GUI_THREAD();
+  gui::assert_gui_thread();
   model_tree1_->show(placeholder_root, nullptr);
   model_tree2_->show(placeholder_root, nullptr);
   label1->ChangeValue(wxString());
@@ -182,7 +182,7 @@ void PageMap1::show_placeholder() {
 }
 
 void PageMap1::show_data_set(std::shared_ptr<const mapfile::CrossRefDetails> details) {
-  PAGES_ASSERT_GUI_THREAD();
+  gui::assert_gui_thread();
   // The items of the trees point into the installed data set: keep it until they are replaced.
   auto previous = std::exchange(details_, std::move(details));
   list_search.clear();
@@ -203,7 +203,7 @@ void PageMap1::OnSelChangedLeft1(wxTreeEvent& event) { fill_detail_fields(tree1,
 void PageMap1::OnSelChangedLeft2(wxTreeEvent& event) { fill_detail_fields(tree2, event.GetItem()); }
 
 bool PageMap1::OnSearch(const wxString& text) {
-  PAGES_ASSERT_GUI_THREAD();
+  gui::assert_gui_thread();
   wxWindowUpdateLocker no_repaint(tree1);
   model_tree1_->collapse_all();  // the root included
   for (const wxTreeItemId& item : list_search) tree1->SetItemTextColour(item, *wxBLACK);
