@@ -16,18 +16,11 @@
 
 #include "app/logo_png.h"
 #include "app/tool_folders.h"
+#include "gui/wx_path.h"
 
 namespace app {
 
 namespace {
-
-wxString to_wx(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return wxString(path.native());
-#else
-  return wxString(path.c_str(), *wxConvFileName);
-#endif
-}
 
 // The window icon, decoded from the embedded logo.
 wxIcon logo_icon() {
@@ -116,7 +109,7 @@ MyFrame::MyFrame()
 
 void open_with_default_application(const wxString& folder) { wxLaunchDefaultApplication(folder); }
 
-void MyFrame::OnOpen(wxCommandEvent&) { open_folder(to_wx(tool_folders().homedir)); }
+void MyFrame::OnOpen(wxCommandEvent&) { open_folder(gui::to_wx(tool_folders().homedir)); }
 
 void MyFrame::OnToggleBuildPage(wxCommandEvent&) {
   const int index = notebook->GetPageIndex(page_generation);

@@ -12,8 +12,9 @@
 #include <utility>
 
 #include "app/tool_folders.h"
-#include "mapfile/xref_job.h"
 #include "gui/gui_thread.h"
+#include "gui/wx_path.h"
+#include "mapfile/xref_job.h"
 
 namespace pages {
 
@@ -50,14 +51,6 @@ class PageMap1Link : public mapfile::CrossRefPage,
 namespace {
 
 constexpr const char* placeholder_root = "please waiting ... ";
-
-std::filesystem::path to_path(const wxString& text) {
-#ifdef _WIN32
-  return std::filesystem::path(text.ToStdWstring());
-#else
-  return std::filesystem::path(text.utf8_string());
-#endif
-}
 
 bool is_ascii(std::string_view text) {
   for (char c : text)
@@ -155,7 +148,7 @@ PageMap1::~PageMap1() {
 
 void PageMap1::start_analysis(const wxString& folder, const wxString& name) {
   gui::assert_gui_thread();
-  mapfile::ReadMapFile(link_, to_path(folder), name.utf8_string(), files_).start();
+  mapfile::ReadMapFile(link_, gui::to_path(folder), name.utf8_string(), files_).start();
 }
 
 void PageMap1::on_map_file_dropped(DropKind kind, const wxString& folder, const wxString& name) {
@@ -163,7 +156,7 @@ void PageMap1::on_map_file_dropped(DropKind kind, const wxString& folder, const 
 }
 
 void PageMap1::OnButton_open(wxCommandEvent&) {
-  wxFileDialog dialog(this, "choose map file", mapdir_.string(), wxString(), "*.map", wxFD_OPEN);
+  wxFileDialog dialog(this, "choose map file", gui::to_wx(mapdir_), wxString(), "*.map", wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return;
   // The folder and name of the chosen path: GetDirectory() is the folder the dialog was showing,
   // which is not the file's when the user typed a path into it.
