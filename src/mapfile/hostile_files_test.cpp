@@ -1,7 +1,7 @@
-// Report jobs against the file system at its worst: a map file that grows or shrinks while a job
-// reads it, an output folder that is removed, output files that are read-only. A job gives the
-// report of a map it read whole, or ends with a reason; it never crashes, hangs or leaves a file
-// half written.
+// Jobs against the file system at its worst: a map file that grows or shrinks while a job reads
+// it, an output folder that is removed, output files that are read-only. A report job gives the
+// report of a map it read whole, or ends with a reason; a cross-reference job likewise; neither
+// crashes, hangs or leaves a file half written.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "mapfile/output_file.h"
 #include "mapfile/report_job.h"
 #include "mapfile/test_files.h"
+#include "mapfile/xref_job.h"
 
 namespace mapfile {
 namespace {
@@ -158,6 +159,65 @@ TEST_F(HostileFiles, ReadOnlyOutputFilesAreKeptAndTheJobSaysWhy) {
   EXPECT_EQ(result.reason(), "cannot write " + files.csv.string() + ": the file is read-only");
   for (const fs::path* file : {&files.csv, &files.html, &files.txt})
     EXPECT_EQ(testing::read_file(*file), with_line_ends("kept\n")) << *file;
+}
+
+// The cross-reference job writes its intermediate files into the `map` folder and reads two of them
+// back: a folder that disappears under it ends the job with a reason, never with a wrong tree.
+TEST_F(HostileFiles, CrossReferenceJobsWhileTheMapFolderComesAndGoes) {
+  const fs::path maps = dir.write("maps/app.map", full_map).parent_path();
+  fs::create_directories(dir / "reference");
+  auto reference =
+      ReadMapFile(nullptr, maps, "app.map", IntermediateFiles::in(dir / "reference")).run();
+  ASSERT_TRUE(reference.ok()) << reference.reason();
+
+  std::atomic<bool> stop{false};
+  std::thread remover([&] {
+    std::error_code ec;
+    while (!stop) {
+      fs::remove_all(out_dir(), ec);
+      fs::create_directories(out_dir(), ec);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    auto result = ReadMapFile(nullptr, maps, "app.map", IntermediateFiles::in(out_dir())).run();
+    if (result.ok()) {
+      EXPECT_EQ(result->data_set->rootlist1, reference->data_set->rootlist1);
+      EXPECT_EQ(result->data_set->rootlist2, reference->data_set->rootlist2);
+    } else {
+      EXPECT_NE(result.reason().find(out_dir().string()), std::string::npos) << result.reason();
+    }
+  }
+  stop = true;
+  remover.join();
+}
+
+TEST_F(HostileFiles, CrossReferenceJobsOnAMapFileThatGrows) {
+  const fs::path map = dir / "maps" / "app.map";
+  fs::create_directories(map.parent_path());
+  std::ofstream(map, std::ios::binary).close();
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    std::ofstream out(map, std::ios::binary | std::ios::app);
+    for (std::size_t at = 0; at < full_map.size(); at += 4093) {
+      out << full_map.substr(at, 4093) << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    written = true;
+  });
+  int jobs = 0;
+  while (!written || jobs < 3) {
+    auto result =
+        ReadMapFile(nullptr, map.parent_path(), "app.map", IntermediateFiles::in(out_dir())).run();
+    if (!result.ok()) {
+      EXPECT_EQ(result.reason().find('\n'), std::string::npos) << result.reason();
+    }
+    ++jobs;
+  }
+  writer.join();
+  auto last =
+      ReadMapFile(nullptr, map.parent_path(), "app.map", IntermediateFiles::in(out_dir())).run();
+  ASSERT_TRUE(last.ok()) << last.reason();
+  EXPECT_FALSE(last->data_set->rootlist1.empty());
 }
 
 }  // namespace
