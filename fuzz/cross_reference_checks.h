@@ -13,6 +13,7 @@
 
 #include "fuzz/checks.h"
 #include "mapfile/path_rules.h"
+#include "mapfile/sections.h"
 #include "mapfile/xref_job.h"
 
 namespace fuzzing {
@@ -47,11 +48,10 @@ inline std::string check_cross_reference(std::string_view bytes,
   const CrossRefDataSet& data = *analysis->data_set;
   broken.check(data.filename == "fuzz.map", "the data set names another file");
 
-  // One definition per line of map_file_func.
+  // One definition per line of map_file_func (whose last line lacks its LF when the map's does).
   std::ifstream func_file(files.func, std::ios::binary);
   const std::string func_text(std::istreambuf_iterator<char>(func_file), {});
-  broken.check(data.symbol_definitions.size() ==
-                   static_cast<std::size_t>(std::count(func_text.begin(), func_text.end(), '\n')),
+  broken.check(data.symbol_definitions.size() == split_lines(func_text).size(),
                "the definitions are not the lines of map_file_func");
   std::map<std::string, std::string> defining;
   for (const SymbolDefinition& d : data.symbol_definitions) defining[d.func] += d.file;
