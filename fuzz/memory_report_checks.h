@@ -4,6 +4,7 @@
 // does not), each rendered as HTML, CSV and text. The tables must keep their own arithmetic.
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -68,12 +69,15 @@ inline std::string check_memory_report(std::string_view bytes) {
   for (const MemoryRegion& column : columns)
     broken.check(column.name.find("default") == std::string::npos, "a default region is a column");
 
-  // Sums of the fill entries in every column: what afile counts and ofile leaves out.
-  std::vector<uint128> fill_sums(columns.size(), 0);
+  // Sums of every entry in every column whose region holds it, entry by entry: what the afile
+  // totals must be; and of the fill entries alone, which afile counts and ofile leaves out.
+  std::vector<uint128> all_sums(columns.size(), 0), fill_sums(columns.size(), 0);
   for (const SectionEntry& e : *entries)
-    if (!e.name)
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].start <= e.address && e.address <= columns[c].end) fill_sums[c] += e.size;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c].start <= e.address && e.address <= columns[c].end) {
+        all_sums[c] += e.size;
+        if (!e.name) fill_sums[c] += e.size;
+      }
 
   std::vector<std::string> tried_keys = keys;
   tried_keys.push_back(keys.back() + "-not-a-key");
@@ -88,12 +92,18 @@ inline std::string check_memory_report(std::string_view bytes) {
                      "a sort key the map does not offer gave a report");
         continue;
       }
+      const bool ofile = kind == ReportKind::ofile;
+      bool too_large = false;
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        too_large = too_large || (ofile ? all_sums[c] - fill_sums[c] : all_sums[c]) >
+                                     std::numeric_limits<std::uint64_t>::max();
       if (!table) {
-        broken.check(table.reason().find("add up to more than 64 bits") != std::string::npos,
+        broken.check(too_large && table.reason().find("add up to more than 64 bits") !=
+                                      std::string::npos,
                      "a report with an offered key failed: " + table.reason());
         continue;
       }
-      const bool ofile = kind == ReportKind::ofile;
+      broken.check(!too_large, "a report holds a total past 64 bits");
       const std::size_t first_region = ofile ? 2 : 1;
       const std::size_t n_rows = table->cells.size();
       if (!broken.check(n_rows >= 2 && table->row_labels.size() == n_rows,
@@ -122,6 +132,9 @@ inline std::string check_memory_report(std::string_view bytes) {
           by_module[c] += number(row[first_region + c]);
         }
         broken.check(sum == number(total[first_region + c]), "a total is not the sum of its column");
+        if (!ofile)
+          broken.check(all_sums[c] == number(total[first_region + c]),
+                       "an afile total is not the sum of the entries its region holds");
         broken.check(number(limit[first_region + c]) == columns[c].limit,
                      "a limit is not its region's length");
         totals[kind].push_back(number(total[first_region + c]));
