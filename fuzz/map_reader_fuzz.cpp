@@ -1,26 +1,30 @@
-// libFuzzer entry of the map reader checks (fuzz/map_reader_checks.h), with a watch on time: the
-// input is checked again with every run of one repeated ASCII character made 64 times longer, so
+// libFuzzer entry of the map reader checks (fuzz/map_reader_checks.h), with a watch on time. The
+// input is checked again with one run of a repeated ASCII character made 64 K characters long, so
 // that the long blank runs and long words on which a line pattern could go superlinear are reached
-// from short inputs, and that stretched input must be read within a second per megabyte (plus a
-// second of grace for a loaded machine).
+// from short inputs; the run is picked by the input's hash, so that each run of an input gets its
+// turn as the fuzzer mutates it. That longer input must be read within a second per megabyte, plus
+// a second of grace for a loaded machine.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "fuzz/map_reader_checks.h"
 
 namespace {
 
 std::string stretched(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t run = 1;
-    while (i + run < text.size() && text[i + run] == text[i]) ++run;
-    const bool ascii = static_cast<unsigned char>(text[i]) < 0x80;
-    out.append(run > 1 && ascii ? run * 64 : run, text[i]);
-    i += run;
-  }
+  if (text.empty()) return {};
+  const std::size_t at = std::hash<std::string_view>{}(text) % text.size();
+  if (static_cast<unsigned char>(text[at]) >= 0x80) return std::string(text);
+  std::size_t begin = at, end = at + 1;
+  while (begin > 0 && text[begin - 1] == text[at]) --begin;
+  while (end < text.size() && text[end] == text[at]) ++end;
+  std::string out(text.substr(0, begin));
+  out.append(std::max<std::size_t>(end - begin, 65536), text[at]);
+  out += text.substr(end);
   return out;
 }
 
