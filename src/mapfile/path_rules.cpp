@@ -43,6 +43,13 @@ std::string module_name(std::string_view module_text, PathStyle style) {
         i = close + 1;
         continue;
       }
+      // No ")" before the line ends: no later "(" of the line has one either, so the rest of the
+      // line stays as it is. Searching again from each of them would make a long run of "("
+      // quadratic.
+      const std::size_t line_end = close == std::string_view::npos ? module_text.size() : close;
+      kept.append(module_text.substr(i, line_end - i));
+      i = line_end;
+      continue;
     }
     kept += module_text[i++];
   }

@@ -53,3 +53,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace mapfile
+
+#include <random>
+
+#include "mapfile/pattern.h"
+
+namespace mapfile {
+namespace {
+
+// Found by fuzzing: a module text with a long run of "(" and no ")" made the module name quadratic
+// (each "(" searched the rest of the text for its ")"); a megabyte of them would keep a job busy for
+// hours. The name must still be what deleting every "\(.*?\)" match gives.
+TEST(FuzzRegression, ARunOfOpeningParenthesesKeepsTheModuleName) {
+  const std::string run(1 << 20, '(');
+  EXPECT_EQ(module_name("lib/x" + run + ".a"), "x" + run + ".a");
+  EXPECT_EQ(module_name("lib/x" + run + ".a(m.o)"), "x");
+
+  const Pattern parenthesised(R"(\(.*?\))");
+  auto by_expression = [&](const std::string& text) {
+    std::string kept;
+    std::size_t from = 0;
+    EXPECT_TRUE(parenthesised
+                    .for_each_match(text,
+                                    [&](const Match& m) {
+                                      kept += text.substr(from, m.start() - from);
+                                      from = m.end();
+                                    })
+                    .ok());
+    kept += text.substr(from);
+    return std::string(base_name(kept));
+  };
+  const char pieces[] = {'(', ')', 'a', '/', '\n'};
+  std::mt19937 random(5);
+  for (int t = 0; t < 5000; ++t) {
+    std::string text;
+    const int n = static_cast<int>(random() % 16);
+    for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+    EXPECT_EQ(module_name(text), by_expression(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace mapfile
