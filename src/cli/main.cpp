@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/report_command.h"
+#include "cli/utf8_arguments.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;

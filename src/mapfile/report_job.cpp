@@ -9,19 +9,12 @@
 #include "mapfile/map_text.h"
 #include "mapfile/output_file.h"
 #include "mapfile/page_templates.h"
+#include "mapfile/path_text.h"
 #include "mapfile/report_csv.h"
 #include "mapfile/report_text.h"
 #include "mapfile/sections.h"
 
 namespace mapfile {
-namespace {
-
-std::filesystem::path utf8_path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-}  // namespace
-
 ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
                            std::string file_name, ReportKind kind, std::filesystem::path out_dir,
                            std::string sort_key)
@@ -43,22 +36,22 @@ Result<ReportOutput> ParseMapFile::run() {
   auto memory_map = cut_section(*text, MarkerSection::memory_map);
   if (!memory_map) return memory_map.failure();
   if (!*memory_map)
-    return Failure{map_path.string() +
+    return Failure{path_text(map_path) +
                    " has no memory map (no \"Linker script and memory map\" section)"};
 
   auto configuration = cut_section(*text, MarkerSection::memory_configuration);
   if (!configuration) return configuration.failure();
   auto regions = find_regions(*configuration);
-  if (!regions) return Failure{map_path.string() + ": " + regions.reason()};
+  if (!regions) return Failure{path_text(map_path) + ": " + regions.reason()};
   if (regions->empty()) {
     console_message("no memory definite address hint");
-    return Failure{map_path.string() +
+    return Failure{path_text(map_path) +
                    " has no memory regions (no region lines under \"Memory "
                    "Configuration\")"};
   }
 
   auto entries = report_entries(**memory_map);
-  if (!entries) return Failure{map_path.string() + ": " + entries.reason()};
+  if (!entries) return Failure{path_text(map_path) + ": " + entries.reason()};
 
   const std::vector<MemoryRegion> columns = region_columns(*regions);
   page_->set_sort_keys(sort_keys(columns));
