@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test deps configure build bench clean windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,14 @@ test: build
 
 bench: build
 	bench/run-benchmarks $(BUILD)
+
+# Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine (see README, Windows).
+# The first run installs the cross tools and builds the libraries into a cache outside the clone.
+windows:
+	scripts/windows-build
+
+windows-test:
+	scripts/windows-test
 
 clean:
 	rm -rf $(BUILD)
