@@ -1,5 +1,6 @@
 #include "app/my_frame.h"
 
+#include <wx/accel.h>
 #include <wx/aui/tabart.h>
 #include <wx/bitmap.h>
 #include <wx/icon.h>
@@ -62,7 +63,8 @@ MyFrame::MyFrame()
               wxDEFAULT_FRAME_STYLE),
       ask_exit(ask_exit_with_dialog),
       end_process(end_process_now),
-      open_folder(open_with_default_application) {
+      open_folder(open_with_default_application),
+      toggle_build_page_id(NewControlId()) {
   SetIcon(logo_icon());
 
   auto* file = new wxMenu;
@@ -73,6 +75,11 @@ MyFrame::MyFrame()
   SetMenuBar(menu_bar);
 
   Bind(wxEVT_CLOSE_WINDOW, &MyFrame::OnClose, this);
+
+  // The build page is reached by an accelerator, not a menu item: the File menu keeps its one item.
+  wxAcceleratorEntry toggle_build_page(wxACCEL_CTRL, 'B', toggle_build_page_id);
+  SetAcceleratorTable(wxAcceleratorTable(1, &toggle_build_page));
+  Bind(wxEVT_MENU, &MyFrame::OnToggleBuildPage, this, toggle_build_page_id);
 
   panel = new wxPanel(this);
   // Scroll buttons only: no close buttons on the tabs, no dragging or splitting them off. The
@@ -87,6 +94,8 @@ MyFrame::MyFrame()
   // page), page_map1 (cross-reference), page_map2 (memory map of archives), page_map3 (memory map
   // of object files). The build page must come first: it makes its log the console sink, and the
   // pages after it may already write to the console while they are built.
+  page_generation = new build::PageGeneration(notebook);
+  page_generation->Hide();  // a child without a tab would otherwise show over the notebook
   page_map2 = new pages::PageMap2(notebook, tool_folders().mapdir);
   page_map3 = new pages::PageMap3(notebook, tool_folders().mapdir);
 
@@ -106,6 +115,14 @@ MyFrame::MyFrame()
 void open_with_default_application(const wxString& folder) { wxLaunchDefaultApplication(folder); }
 
 void MyFrame::OnOpen(wxCommandEvent&) { open_folder(to_wx(tool_folders().homedir)); }
+
+void MyFrame::OnToggleBuildPage(wxCommandEvent&) {
+  const int index = notebook->GetPageIndex(page_generation);
+  if (index == wxNOT_FOUND)
+    notebook->AddPage(page_generation, " SDK Build ", true);
+  else
+    notebook->RemovePage(index);  // not DeletePage: the page, its log and its jobs live on
+}
 
 void MyFrame::OnClose(wxCloseEvent& event) {
   if (ask_exit() == wxID_NO) {

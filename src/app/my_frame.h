@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "build/page_generation.h"
 #include "pages/memory_map_page.h"
 
 namespace app {
@@ -52,12 +53,19 @@ class MyFrame : public wxFrame {
 
   // The pages, children of the notebook, which owns them: page_generation, page_map1, page_map2 and
   // page_map3 each join here as a member when their class exists.
+  // The build page has no tab until Ctrl+B gives it one.
+  build::PageGeneration* page_generation = nullptr;
+
   pages::PageMap2* page_map2 = nullptr;  // " Memory Map(.a) "
   pages::PageMap3* page_map3 = nullptr;  // " Memory Map(.o) "
+
+  // The command of Ctrl+B: adds the build page as a tab, or takes its tab away again.
+  const int toggle_build_page_id;
 
  private:
   void OnOpen(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
+  void OnToggleBuildPage(wxCommandEvent& event);
 };
 
 }  // namespace app

@@ -51,7 +51,7 @@ std::string core_csv(const fs::path& map, mapfile::ReportKind kind) {
 
 TEST(ReportCommand, WritesTheThreeFilesForEveryFixtureAndPrintsTheText) {
   std::vector<fs::path> maps;
-  for (const fs::path folder : {fixture(""), fixture("real")})
+  for (const fs::path& folder : {fixture(""), fixture("real")})
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().extension() == ".map") maps.push_back(e.path());
   ASSERT_GE(maps.size(), 10u);

@@ -18,6 +18,10 @@ class StdoutSink final : public ConsoleSink {
 std::mutex sink_mutex;
 std::shared_ptr<ConsoleSink> current_sink;
 
+// Held for the two writes of one message, so that a message from another thread can never come
+// between a text and its line end. Separate from sink_mutex: a sink may take its time.
+std::mutex message_mutex;
+
 std::shared_ptr<ConsoleSink> sink() {
   std::lock_guard lock(sink_mutex);
   if (!current_sink) current_sink = std::make_shared<StdoutSink>();
@@ -35,6 +39,7 @@ std::shared_ptr<ConsoleSink> install_console_sink(std::shared_ptr<ConsoleSink> r
 
 void console_message(std::string_view text) {
   auto out = sink();
+  std::lock_guard lock(message_mutex);
   out->write(text);
   out->write("\n");
   out->flush();

@@ -123,7 +123,7 @@ TEST(ReportFixtures, ArchivesOfOneBaseNameShareTheirRows) {
 
 std::vector<fs::path> every_fixture_map() {
   std::vector<fs::path> maps;
-  for (const fs::path folder : {testing::fixture(""), testing::fixture("real")})
+  for (const fs::path& folder : {testing::fixture(""), testing::fixture("real")})
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().extension() == ".map") maps.push_back(e.path());
   std::sort(maps.begin(), maps.end());
@@ -199,7 +199,9 @@ TEST(ReportFixtures, InvariantsHoldForEveryMap) {
       std::vector<std::uint64_t> fill(regions, 0);
       for (std::size_t g = 0; g < a_groups; ++g) {
         const std::string module = text(a->cells[g][0]);
-        if (module != "*fill*") ASSERT_EQ(by_module.count(module), 1u) << module;
+        if (module != "*fill*") {
+          ASSERT_EQ(by_module.count(module), 1u) << module;
+        }
         for (std::size_t c = 0; c < regions; ++c) {
           const std::uint64_t value = number(a->cells[g][1 + c]);
           if (module == "*fill*")
