@@ -122,7 +122,7 @@ TEST(EnsureMapFolder, FirstStartCreatesItWithItsParentsAndSecondStartKeepsItsCon
   ASSERT_TRUE(fs::is_directory(mapdir));
 
   const fs::path report = mapdir / "app.csv";
-  std::ofstream(report) << "module,ram\n";
+  std::ofstream(report, std::ios::binary) << "module,ram\n";
   const auto second = ensure_map_folder(mapdir);
   ASSERT_TRUE(second.ok()) << second.reason();
   EXPECT_EQ(read_all(report), "module,ram\n");
