@@ -9,15 +9,11 @@
 set -eu
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
-map=${2:-${PARSETOOL_BENCH_MAP:-/tmp/big_200.map}}
 runs=${RUNS:-5}
 cli=$build/bin/parsetool-cli
 [ -x "$cli" ] || { echo "no $cli: build the target parsetool-cli first" >&2; exit 1; }
-if [ ! -f "$map" ]; then
-  xz=$here/../shared/maps/big_200.map.xz
-  echo "Unpacking $xz into $map"
-  xz -dc "$xz" > "$map"
-fi
+map_arg=${2:-}
+. "$here/bench/bench-map.sh"
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

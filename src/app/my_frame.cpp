@@ -16,18 +16,11 @@
 
 #include "app/logo_png.h"
 #include "app/tool_folders.h"
+#include "gui/wx_path.h"
 
 namespace app {
 
 namespace {
-
-wxString to_wx(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return wxString(path.native());
-#else
-  return wxString(path.c_str(), *wxConvFileName);
-#endif
-}
 
 // The window icon, decoded from the embedded logo.
 wxIcon logo_icon() {
@@ -96,6 +89,7 @@ MyFrame::MyFrame()
   // pages after it may already write to the console while they are built.
   page_generation = new build::PageGeneration(notebook);
   page_generation->Hide();  // a child without a tab would otherwise show over the notebook
+  page_map1 = new pages::PageMap1(notebook);
   page_map2 = new pages::PageMap2(notebook, tool_folders().mapdir);
   page_map3 = new pages::PageMap3(notebook, tool_folders().mapdir);
 
@@ -104,6 +98,7 @@ MyFrame::MyFrame()
   // page_map1 " Cross Reference Table ", page_map2 " Memory Map(.a) ", page_map3
   // " Memory Map(.o) ". Each caption keeps its leading and trailing blank. The build page gets no
   // tab.
+  notebook->AddPage(page_map1, " Cross Reference Table ");
   notebook->AddPage(page_map2, " Memory Map(.a) ");
   notebook->AddPage(page_map3, " Memory Map(.o) ");
 
@@ -114,7 +109,7 @@ MyFrame::MyFrame()
 
 void open_with_default_application(const wxString& folder) { wxLaunchDefaultApplication(folder); }
 
-void MyFrame::OnOpen(wxCommandEvent&) { open_folder(to_wx(tool_folders().homedir)); }
+void MyFrame::OnOpen(wxCommandEvent&) { open_folder(gui::to_wx(tool_folders().homedir)); }
 
 void MyFrame::OnToggleBuildPage(wxCommandEvent&) {
   const int index = notebook->GetPageIndex(page_generation);

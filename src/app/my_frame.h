@@ -14,6 +14,7 @@
 
 #include "build/page_generation.h"
 #include "pages/memory_map_page.h"
+#include "pages/page_map1.h"
 
 namespace app {
 
@@ -56,6 +57,7 @@ class MyFrame : public wxFrame {
   // The build page has no tab until Ctrl+B gives it one.
   build::PageGeneration* page_generation = nullptr;
 
+  pages::PageMap1* page_map1 = nullptr;  // " Cross Reference Table "
   pages::PageMap2* page_map2 = nullptr;  // " Memory Map(.a) "
   pages::PageMap3* page_map3 = nullptr;  // " Memory Map(.o) "
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "build/gui_thread.h"
+#include "gui/gui_thread.h"
 
 namespace build {
 
@@ -15,7 +15,7 @@ namespace build {
 template <class... Args>
 std::function<void(Args...)> call_after(std::function<void(Args...)> function) {
   return [function = std::move(function)](Args... args) {
-    post_to_gui_thread(
+    gui::post_to_gui_thread(
         [function, ... copies = std::decay_t<Args>(args)]() mutable { function(copies...); });
   };
 }

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "build/gui_thread.h"
+#include "gui/gui_thread.h"
 
 namespace build {
 namespace {
@@ -25,12 +25,12 @@ void show_notice_dialog(const wxString& caption, const wxString& message) {
 }
 
 void present_notice(const wxString& caption, const wxString& message) {
-  assert_gui_thread();
+  gui::assert_gui_thread();
   if (const NoticePresenter& show = presenter()) show(caption, message);
 }
 
 NoticePresenter set_notice_presenter(NoticePresenter replacement) {
-  assert_gui_thread();
+  gui::assert_gui_thread();
   return std::exchange(presenter(), std::move(replacement));
 }
 

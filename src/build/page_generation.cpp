@@ -14,6 +14,7 @@
 #include "build/job_thread.h"
 #include "build/redirect_text.h"
 #include "build/unzip.h"
+#include "gui/wx_path.h"
 #include "mapfile/console.h"
 
 namespace build {
@@ -21,22 +22,6 @@ namespace build {
 namespace fs = std::filesystem;
 
 namespace {
-
-wxString to_wx(const fs::path& path) {
-#ifdef _WIN32
-  return wxString(path.native());
-#else
-  return wxString(path.c_str(), *wxConvFileName);
-#endif
-}
-
-fs::path to_path(const wxString& text) {
-#ifdef _WIN32
-  return fs::path(text.ToStdWstring());
-#else
-  return fs::path(std::string(text.fn_str()));
-#endif
-}
 
 void show_notice_from_job(std::string type, std::string info) {
   present_notice(wxString::FromUTF8(type), wxString::FromUTF8(info));
@@ -91,14 +76,14 @@ void PageGeneration::OnMessage(const std::string& type, const std::string& info)
 }
 
 std::optional<wxString> PageGeneration::show_archive_dialog() {
-  wxFileDialog dialog(this, "Choose File", to_wx(app::tool_folders().app_path), wxEmptyString,
+  wxFileDialog dialog(this, "Choose File", gui::to_wx(app::tool_folders().app_path), wxEmptyString,
                       "*.zip", wxFD_OPEN);
   if (dialog.ShowModal() == wxID_CANCEL) return std::nullopt;
   return dialog.GetPath();
 }
 
 std::optional<wxString> PageGeneration::show_folder_dialog() {
-  wxDirDialog dialog(this, "Choose Folder", to_wx(app::tool_folders().zipdir));
+  wxDirDialog dialog(this, "Choose Folder", gui::to_wx(app::tool_folders().zipdir));
   if (dialog.ShowModal() == wxID_CANCEL) return std::nullopt;
   return dialog.GetPath();
 }
@@ -117,7 +102,7 @@ void PageGeneration::unzip_archive(const wxString& path) {
   const wxFileName file(path);
   text_zipfile->SetValue(file.GetFullPath());
   auto job = std::make_shared<Unzip>(this, file.GetFullName().utf8_string(),
-                                     to_path(file.GetFullPath()), app::tool_folders().zipdir);
+                                     gui::to_path(file.GetFullPath()), app::tool_folders().zipdir);
   start_detached([job] { job->run(); });
 }
 
@@ -125,7 +110,7 @@ void PageGeneration::compile_folder(const wxString& path) {
   text_compile->SetValue(path);
   const app::ToolFolders& folders = app::tool_folders();
   auto job =
-      std::make_shared<GenerationImage>(this, to_path(path), folders.zipdir, folders.toolchain);
+      std::make_shared<GenerationImage>(this, gui::to_path(path), folders.zipdir, folders.toolchain);
   start_detached([job] { job->run(); });
 }
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "build/gui_thread.h"
+#include "gui/gui_thread.h"
 #include "build/output_text.h"
 
 namespace build {
 
 RedirectText::RedirectText(wxTextCtrl* control) : out(std::make_shared<Log>(Log{control})) {
-  assert_gui_thread();
+  gui::assert_gui_thread();
   control->Bind(wxEVT_DESTROY, [log = out](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == log->control) log->control = nullptr;
     event.Skip();
@@ -18,10 +18,10 @@ RedirectText::RedirectText(wxTextCtrl* control) : out(std::make_shared<Log>(Log{
 }
 
 void RedirectText::write(std::string_view text) {
-  post_to_gui_thread([log = out] {
+  gui::post_to_gui_thread([log = out] {
     if (log->control) log->control->SetDefaultStyle(wxTextAttr(wxColour("grey")));
   });
-  post_to_gui_thread([log = out, text = std::string(text)] {
+  gui::post_to_gui_thread([log = out, text = std::string(text)] {
     if (log->control) log->control->AppendText(wxString::FromUTF8(replace_invalid_utf8(text)));
   });
 }

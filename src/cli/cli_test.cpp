@@ -13,6 +13,15 @@ TEST(Cli, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_NE(run.out.find("Usage: parsetool-cli"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
   }
+  // Every command, with its one-line description, and each command's own help.
+  const std::string help = run_cli({"--help"}).out;
+  for (const char* command : {"report", "diff", "check", "why"}) {
+    EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    auto own = run_cli({command, "--help"});
+    EXPECT_EQ(own.status, 0) << command;
+    EXPECT_EQ(own.out.rfind(std::string("Usage: parsetool-cli ") + command + " ", 0), 0u)
+        << own.out;
+  }
   auto version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("parsetool-cli ") + PARSETOOL_VERSION + "\n");

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/command_line.h"
+#include "mapfile/page_templates.h"
 #include "mapfile/path_text.h"
+#include "mapfile/report_csv.h"
 #include "mapfile/report_job.h"
+#include "mapfile/report_json.h"
 
 namespace cli {
 namespace {
@@ -23,31 +27,31 @@ class NoPage final : public mapfile::ReportPage {
   void select_first_sort_key() override {}
 };
 
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "parsetool-cli report: %s (see parsetool-cli report --help)\n",
-               what.c_str());
-  return 2;
-}
+int usage_error(const std::string& what) { return cli::usage_error("report", what); }
 
 struct Options {
   std::string map_file;
   mapfile::ReportKind kind = mapfile::ReportKind::afile;
   std::string sort_key = "module";
   std::filesystem::path out_dir = ".";
+  Format format = Format::txt;
 };
 
 }  // namespace
 
 const char* const report_usage =
     "Usage: parsetool-cli report MAPFILE [--kind afile|ofile] [--sort KEY] [--out DIR]\n"
+    "                            [--format txt|csv|json|html]\n"
     "\n"
     "Writes the memory usage report of MAPFILE as <stem>.csv, <stem>.html and <stem>.txt into DIR\n"
-    "(default: the current folder, created if missing) and prints it as text.\n"
+    "(default: the current folder, created if missing) and prints it (as text by default).\n"
     "\n"
     "  --kind afile   one row per archive or object file linked on its own, plus *fill* (default)\n"
     "  --kind ofile   one row per object file, archive members one by one\n"
     "  --sort KEY     sort by \"module\" (default) or by a memory region's name, largest first\n"
-    "  --out DIR      folder for the three files\n";
+    "  --out DIR      folder for the three files\n"
+    "  --format F     what to print: txt (the .txt file), csv (the .csv file), json (regions with\n"
+    "                 their limits, rows with labels and values, totals) or html (the .html file)\n";
 
 int report_command(int argc, char** argv) {
   Options options;
@@ -78,6 +82,11 @@ int report_command(int argc, char** argv) {
       auto dir = value();
       if (!dir || dir->empty()) return usage_error("--out needs a folder");
       options.out_dir = mapfile::utf8_path(*dir);
+    } else if (arg == "--format") {
+      auto name = value();
+      auto format = name ? parse_format(*name, true) : std::nullopt;
+      if (!format) return usage_error("--format needs one of txt, csv, json, html");
+      options.format = *format;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usage_error("unknown option '" + std::string(arg) + "'");
     } else if (map_file) {
@@ -113,13 +122,16 @@ int report_command(int argc, char** argv) {
                  map_file->c_str());
     return 1;
   }
-  if (!*output) {
-    std::fprintf(stderr, "parsetool-cli: %s\n", output->reason().c_str());
-    return 1;
+  if (!*output) return failure(output->reason());
+
+  const mapfile::ReportOutput& report = **output;
+  switch (options.format) {
+    case Format::txt: return print(report.text);
+    case Format::csv: return print(mapfile::render_csv(report.table));
+    case Format::json: return print(mapfile::render_json(report.table, options.kind));
+    case Format::html: return print(mapfile::report_page(report.table));
   }
-  const std::string& text = (*output)->text;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return exit_failed;
 }
 
 }  // namespace cli

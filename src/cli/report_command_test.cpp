@@ -16,6 +16,7 @@
 #include "mapfile/report_table.h"
 #include "mapfile/sections.h"
 #include "mapfile/test_files.h"
+#include "mapfile/test_json.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
       {"report", map, "--out"},
       {"report", map, "--colour"},
       {"report", map, map},
+      {"report", map, "--format"},
+      {"report", map, "--format", "xml"},
   };
   for (const auto& args : cases) {
     const Ran ran = run_cli(args, work.path());
@@ -187,6 +190,41 @@ TEST(ReportCommand, UsageErrorsExitWithTwo) {
   const Ran help = run_cli({"report", "--help"}, work.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--kind afile|ofile"), std::string::npos);
+}
+
+// --format picks what is printed; the three files stay the same.
+TEST(ReportCommand, FormatPrintsTheFileOfThatFormatOrJson) {
+  for (auto [map, kind] : {std::pair{"arm_en.map", "afile"}, std::pair{"arm_zh.map", "ofile"},
+                           std::pair{"arm_crlf.map", "ofile"}}) {
+    SCOPED_TRACE(map);
+    TempDir out;
+    const std::string stem = fs::path(map).stem().string();
+    auto run = [&](const char* format) {
+      Ran ran = run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path(),
+                         "--format", format});
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      EXPECT_EQ(names_in(out.path()),
+                (std::vector<std::string>{stem + ".csv", stem + ".html", stem + ".txt"}));
+      return ran.out;
+    };
+    const std::string csv = run("csv");
+    EXPECT_EQ(mapfile::with_line_ends(csv), read_file(out / (stem + ".csv")));
+    const std::string html = run("html");
+    EXPECT_EQ(mapfile::with_line_ends(html), read_file(out / (stem + ".html")));
+    const std::string txt = run("txt");
+    EXPECT_EQ(mapfile::with_line_ends(txt), read_file(out / (stem + ".txt")));
+    EXPECT_EQ(run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path()}).out,
+              txt);
+
+    auto json = mapfile::testing::parse_json(run("json"));
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["kind"].str(), kind);
+    EXPECT_EQ((*json)["regions"].array().size(), 3u);
+    // One JSON row per CSV line but the header, total and limit lines.
+    EXPECT_EQ((*json)["rows"].array().size() + 3,
+              std::size_t(std::count(csv.begin(), csv.end(), '\n')));
+    EXPECT_EQ((*json)["total"]["FLASH"].integer(), kind == std::string("afile") ? 3312 : 3260);
+  }
 }
 
 TEST(ReportCommand, AJobThatEndsEarlySaysWhyInOneLine) {

@@ -6,20 +6,42 @@
 namespace mapfile {
 namespace {
 
-// "file (symbol)" or "(symbol)".
+// The "(" that opens the parenthesised part ending `text` (which ends with ")"), or npos when the
+// parentheses do not balance.
+std::size_t opening_of_last_group(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (text[i] == ')') ++depth;
+    if (text[i] == '(' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+// "file (symbol)" or "(symbol)". The symbol is the parenthesised part at the end, found from the
+// end: paths may hold parentheses of their own ("c:/program files (x86)/...") and C++ symbols
+// blanks and parentheses ("f(int (*)(int))").
 void parse_reason(std::string_view reason, ArchiveInclusion& inclusion) {
-  std::size_t open = reason.front() == '(' ? 0 : reason.find(" (");
+  std::size_t open = reason.back() == ')' ? opening_of_last_group(reason) : std::string_view::npos;
+  if (open == std::string_view::npos) {
+    // Parentheses that do not balance: the first " (" starts the symbol.
+    open = reason.front() == '(' ? 0 : reason.find(" (");
+    if (open != std::string_view::npos) open = reason.find('(', open);
+  } else if (open > 0 && space_length_at(reason, open - 1) == 0) {
+    open = std::string_view::npos;  // "lib.a(m.o)": a member, not a symbol
+  }
   if (open == std::string_view::npos) {  // no symbol given
     inclusion.referrer = std::string(reason);
     return;
   }
   inclusion.referrer = std::string(trim_space(reason.substr(0, open)));
-  std::string_view symbol = reason.substr(reason.find('(', open) + 1);
+  std::string_view symbol = reason.substr(open + 1);
   if (!symbol.empty() && symbol.back() == ')') symbol.remove_suffix(1);
   inclusion.symbol = std::string(symbol);
 }
 
-bool is_indented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+bool is_indented(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
 
 }  // namespace
 

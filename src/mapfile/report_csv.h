@@ -6,11 +6,16 @@
 // writer turns LF into the platform's line end.
 
 #include <string>
+#include <string_view>
 
 #include "mapfile/report_table.h"
 
 namespace mapfile {
 
 std::string render_csv(const ReportTable& table);
+
+// `text` as one CSV field: as it is, or in quotation marks with inner ones doubled when it holds a
+// comma, a quotation mark or a line end.
+void append_csv_field(std::string& out, std::string_view text);
 
 }  // namespace mapfile

@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "mapfile/console.h"
-#include "mapfile/map_text.h"
+#include "mapfile/map_usage.h"
 #include "mapfile/output_file.h"
 #include "mapfile/page_templates.h"
 #include "mapfile/path_text.h"
 #include "mapfile/report_csv.h"
 #include "mapfile/report_text.h"
-#include "mapfile/sections.h"
 
 namespace mapfile {
 ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
@@ -30,30 +29,14 @@ Result<ReportOutput> ParseMapFile::run() {
 
   const std::filesystem::path map_path =
       folder_.empty() ? utf8_path(file_name_) : utf8_path(folder_) / utf8_path(file_name_);
-  auto text = read_map_text(map_path);
-  if (!text) return text.failure();
-
-  auto memory_map = cut_section(*text, MarkerSection::memory_map);
-  if (!memory_map) return memory_map.failure();
-  if (!*memory_map)
-    return Failure{path_text(map_path) +
-                   " has no memory map (no \"Linker script and memory map\" section)"};
-
-  auto configuration = cut_section(*text, MarkerSection::memory_configuration);
-  if (!configuration) return configuration.failure();
-  auto regions = find_regions(*configuration);
-  if (!regions) return Failure{path_text(map_path) + ": " + regions.reason()};
-  if (regions->empty()) {
+  auto usage = read_map_usage(map_path);
+  if (!usage) return usage.failure();
+  if (usage->regions.empty()) {
     console_message("no memory definite address hint");
-    return Failure{path_text(map_path) +
-                   " has no memory regions (no region lines under \"Memory "
-                   "Configuration\")"};
+    return no_memory_regions(map_path);
   }
 
-  auto entries = report_entries(**memory_map);
-  if (!entries) return Failure{path_text(map_path) + ": " + entries.reason()};
-
-  const std::vector<MemoryRegion> columns = region_columns(*regions);
+  const std::vector<MemoryRegion> columns = region_columns(usage->regions);
   page_->set_sort_keys(sort_keys(columns));
   if (sort_key_.empty())
     page_->select_first_sort_key();
@@ -61,19 +44,18 @@ Result<ReportOutput> ParseMapFile::run() {
     page_->select_sort_key(sort_key_);
 
   const std::string effective_key = sort_key_.empty() ? "module" : sort_key_;
-  auto table = compute_report(*entries, columns, kind_, effective_key);
+  auto table = compute_report(usage->entries, columns, kind_, effective_key);
   if (!table) return table.failure();
 
-  // The map text and the entries are done with: a big map's memory goes back before rendering.
-  text = std::string();
-  entries = std::vector<SectionEntry>();
+  // The entries are done with: a big map's memory goes back before rendering.
+  usage = MapUsage();
 
   std::string page = report_page(*table);
   page_->show_html(page);
 
-  ReportOutput output{report_files(out_dir_, file_name_), render_text(*table)};
+  ReportOutput output{report_files(out_dir_, file_name_), render_text(*table), {}};
   const std::string csv = render_csv(*table);
-  table = ReportTable();
+  output.table = std::move(table).value();
 
   std::lock_guard lock(report_files_mutex());
   for (auto [path, content] : {std::pair{&output.files.csv, std::string_view(csv)},

@@ -35,10 +35,12 @@ class ReportPage {
   virtual void select_first_sort_key() = 0;
 };
 
-// What a finished job leaves besides its page: the files it wrote and the report as text.
+// What a finished job leaves besides its page: the files it wrote, the report as text, and the
+// report itself for other renderings.
 struct ReportOutput {
   ReportFiles files;
   std::string text;
+  ReportTable table;
 };
 
 class ParseMapFile {

@@ -11,9 +11,10 @@
 namespace mapfile {
 namespace {
 
-// "dir/libx.a(m.o)" splits into "dir/libx.a" and "m.o"; a text without a member gives nothing.
+// "dir/libx.a(m.o)" splits into "dir/libx.a" and "m.o"; a text without a member gives nothing. The
+// member is in the last parentheses: the archive's path may hold some ("c:/program files (x86)/").
 bool split_member(std::string_view text, std::string_view& archive, std::string_view& member) {
-  std::size_t open = text.find('(');
+  std::size_t open = text.rfind('(');
   if (open == std::string_view::npos || text.empty() || text.back() != ')') return false;
   archive = text.substr(0, open);
   member = text.substr(open + 1, text.size() - open - 2);

@@ -3,20 +3,10 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include "gui/wx_path.h"
 #include "pages/posted_report_page.h"
 
 namespace pages {
-namespace {
-
-wxString to_wx(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return wxString(path.native());
-#else
-  return wxString(path.c_str(), *wxConvFileName);
-#endif
-}
-
-}  // namespace
 
 PageMap::PageMap(wxWindow* parent, mapfile::ReportKind kind, std::filesystem::path mapdir)
     : wxPanel(parent),
@@ -51,7 +41,7 @@ PageMap::PageMap(wxWindow* parent, mapfile::ReportKind kind, std::filesystem::pa
 PageMap::~PageMap() { link_->page = nullptr; }
 
 void PageMap::OnButton_open(wxCommandEvent&) {
-  wxFileDialog dialog(this, "choose map file", to_wx(mapdir), "", "*.map", wxFD_OPEN);
+  wxFileDialog dialog(this, "choose map file", gui::to_wx(mapdir), "", "*.map", wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return;
   open_map_file(dialog.GetDirectory(), dialog.GetFilename());
 }

@@ -1,11 +1,8 @@
 #include "pages/posted_report_page.h"
 
-#include <wx/app.h>
-#include <wx/thread.h>
-
-#include <cassert>
 #include <functional>
 
+#include "gui/gui_thread.h"
 #include "pages/memory_map_page.h"
 
 namespace pages {
@@ -40,10 +37,8 @@ class PostedReportPage final : public mapfile::ReportPage {
   // The one way in which a job reaches a page. Any thread may post; the call runs on the GUI
   // thread, after the calls posted before it, and only while the page exists.
   void post(std::function<void(PageMap&)> call) {
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    if (!app) return;  // the application is gone: the process is ending
-    app->CallAfter([link = link_, call = std::move(call)] {
-      assert(wxIsMainThread());
+    gui::post_to_gui_thread([link = link_, call = std::move(call)] {
+      gui::assert_gui_thread();
       if (link->page) call(*link->page);
     });
   }

@@ -6,15 +6,20 @@
 // they were posted, whichever threads posted them. All posts go through the application object,
 // one queue, so a job's log lines are in the log before a notice that it requests after them.
 
+#include <wx/debug.h>
+
 #include <functional>
 
-namespace build {
+namespace gui {
 
 // Queues `call` for the GUI thread (wxApp::CallAfter) and returns at once, from any thread,
 // the GUI thread included. Calls posted when no application exists any more are dropped.
 void post_to_gui_thread(std::function<void()> call);
 
-// Debug builds: asserts that the caller is the GUI thread.
-void assert_gui_thread();
+// True on the thread that runs the GUI event loop.
+bool on_gui_thread();
 
-}  // namespace build
+// Debug builds: asserts that the caller is the GUI thread.
+inline void assert_gui_thread() { wxASSERT_MSG(on_gui_thread(), "called off the GUI thread"); }
+
+}  // namespace gui

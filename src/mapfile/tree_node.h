@@ -1,0 +1,36 @@
+#pragma once
+// The tree models of the cross-reference page. A model is the ordered list of a tree's first-level
+// nodes; the root item above them belongs to the page, not to the model.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mapfile {
+
+struct TreeNode {
+  std::string label;
+  std::vector<TreeNode> children;  // in the order added; empty for a leaf
+
+  bool operator==(const TreeNode&) const = default;
+};
+
+using TreeModel = std::vector<TreeNode>;
+
+// Appends a node labelled `childname` without children to `parentlist` and returns the new node's
+// list of children, for the caller to fill before it adds the next sibling. The reference stays
+// valid only until `parentlist` grows again.
+std::vector<TreeNode>& add_list(std::vector<TreeNode>& parentlist, std::string childname);
+
+// The number of nodes of `model`, all levels.
+std::size_t count_nodes(const TreeModel& model);
+
+// Calls `visit(node, path)` for every node of `model` in pre-order: a node before its children,
+// siblings in their order. `path` holds the node's index among its siblings at each level, from the
+// first level down to the node itself.
+void walk_preorder(const TreeModel& model,
+                   const std::function<void(const TreeNode&, const std::vector<std::size_t>& path)>&
+                       visit);
+
+}  // namespace mapfile
