@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include "mapfile/path_text.h"
+
 namespace build {
 
 namespace fs = std::filesystem;
@@ -47,8 +49,9 @@ mapfile::Status overwrite_toolchain_files(const fs::path& root, const fs::path& 
       } else if (entry.path().filename() == "toolchain.mk" && entry.is_regular_file(entry_ec)) {
         copy_over(toolchain, entry.path(), entry_ec);
         if (entry_ec)
-          return mapfile::Failure{"cannot overwrite " + entry.path().string() + " with " +
-                                  toolchain.string() + ": " + entry_ec.message()};
+          return mapfile::Failure{"cannot overwrite " + mapfile::path_text(entry.path()) +
+                                  " with " + mapfile::path_text(toolchain) + ": " +
+                                  entry_ec.message()};
       }
     }
   }

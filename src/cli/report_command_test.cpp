@@ -28,6 +28,7 @@ using mapfile::testing::TempDir;
 using mapfile::testing::utf8_name;
 
 using Ran = cli_testing::CliRun;
+using cli_testing::has_platform_line_ends;
 using cli_testing::run_cli;
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -96,16 +97,6 @@ TEST(ReportCommand, WritesIntoTheCurrentFolderOrACreatedOutFolder) {
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(names_in(work / "sub" / "reports" / "arm"),
             (std::vector<std::string>{"arm_en.csv", "arm_en.html", "arm_en.txt"}));
-}
-
-// True when every line of `text` ends with the platform's line end, the last one included.
-bool has_platform_line_ends(const std::string& text) {
-  const std::string& end = std::string(mapfile::platform_line_end);
-  std::size_t lines = 0, ends = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n') ++lines;
-  for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) ++ends;
-  return lines > 0 && lines == ends && text.ends_with(end);
 }
 
 TEST(ReportCommand, NonAsciiNamesWithBlanksOnTheCommandLine) {
@@ -200,7 +191,7 @@ TEST(ReportCommand, FormatPrintsTheFileOfThatFormatOrJson) {
     TempDir out;
     const std::string stem = fs::path(map).stem().string();
     auto run = [&](const char* format) {
-      Ran ran = run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path(),
+      Ran ran = run_cli({"report", fixture(map).string(), "--kind", kind, "--out", path_text(out.path()),
                          "--format", format});
       EXPECT_EQ(ran.status, 0) << ran.err;
       EXPECT_EQ(names_in(out.path()),
@@ -213,7 +204,7 @@ TEST(ReportCommand, FormatPrintsTheFileOfThatFormatOrJson) {
     EXPECT_EQ(mapfile::with_line_ends(html), read_file(out / (stem + ".html")));
     const std::string txt = run("txt");
     EXPECT_EQ(mapfile::with_line_ends(txt), read_file(out / (stem + ".txt")));
-    EXPECT_EQ(run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path()}).out,
+    EXPECT_EQ(run_cli({"report", fixture(map).string(), "--kind", kind, "--out", path_text(out.path())}).out,
               txt);
 
     auto json = mapfile::testing::parse_json(run("json"));

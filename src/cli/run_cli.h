@@ -23,6 +23,23 @@ struct CliRun {
   std::string out, err;
 };
 
+// True when `text` has line ends and every one of them is the platform's: CR LF on Windows (no
+// bare LF), LF elsewhere (no CR). The tool writes its files so.
+inline bool has_platform_line_ends(const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    ++lines;
+#ifdef _WIN32
+    if (i == 0 || text[i - 1] != '\r') return false;
+#endif
+  }
+#ifndef _WIN32
+  if (text.find('\r') != std::string::npos) return false;
+#endif
+  return lines > 0;
+}
+
 inline std::string slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
