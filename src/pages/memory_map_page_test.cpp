@@ -69,7 +69,11 @@ class MemoryMapPage : public ::testing::Test {
   static FileDropTarget* drop_target(PageMap* page) {
     return dynamic_cast<FileDropTarget*>(page->html->GetDropTarget());
   }
-  static wxString shown(PageMap* page) { return *page->html->GetParser()->GetSource(); }
+  // The page last set; empty before the first (the parser holds no source until then).
+  static wxString shown(PageMap* page) {
+    const wxString* source = page->html->GetParser()->GetSource();
+    return source ? *source : wxString();
+  }
   static bool shows_report(PageMap* page) {
     return shown(page).Contains("<table bgcolor=\"#F7F9FB\" cellspacing=\"0\" border=\"1\"");
   }
