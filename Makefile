@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test deps configure build bench clean check-sanitizers fuzz
+.PHONY: run test deps configure build bench clean windows windows-test check-sanitizers fuzz
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,14 @@ test: build
 
 bench: build
 	bench/run-benchmarks $(BUILD)
+
+# Windows: cross-built with MinGW-w64 into build-windows/, tested under Wine (see README, Windows).
+# The first run installs the cross tools and builds the libraries into a cache outside the clone.
+windows:
+	scripts/windows-build
+
+windows-test:
+	scripts/windows-test
 
 # The core, the command line and their tests under ASan+UBSan (build-asan) and the thread tests under
 # TSan (build-tsan). See README, Hardening.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -37,9 +38,20 @@ void pump_pending();
 class TemporaryFolder {
  public:
   TemporaryFolder() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, taken only if this call created the folder.
+    std::random_device random;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      auto candidate =
+          std::filesystem::temp_directory_path() / ("parsetool-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+    }
+#else
     std::string pattern =
         (std::filesystem::temp_directory_path() / "parsetool-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
   }
   ~TemporaryFolder() {
     std::error_code ignored;

@@ -1,14 +1,20 @@
 // Start-up of the built program, run as a child process from a copy in a temporary tool folder.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -17,8 +23,11 @@
 #include <vector>
 
 #include "gui_test_support.h"
+#include "mapfile/path_text.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -31,6 +40,159 @@ std::string read_all(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef _WIN32
+// Installs a copy of the built program in `tool_folder`, as a user unzips it.
+fs::path install_program(const fs::path& tool_folder) {
+  const fs::path exe = tool_folder / "parsetool.exe";
+  fs::copy_file(PARSETOOL_GUI_EXE, exe);
+  return exe;
+}
+
+// The program as a child process, started without arguments in `working_directory`. Terminated
+// when still running at the end of the test.
+class Program {
+ public:
+  Program(const fs::path& exe, const fs::path& working_directory) {
+    std::wstring command_line = L"\"" + exe.native() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       working_directory.c_str(), &startup, &process_)) {
+      CloseHandle(process_.hThread);
+    } else {
+      process_.hProcess = nullptr;
+    }
+  }
+  ~Program() {
+    if (running()) TerminateProcess(process_.hProcess, 9);
+    if (process_.hProcess) {
+      WaitForSingleObject(process_.hProcess, 10000);
+      CloseHandle(process_.hProcess);
+    }
+  }
+
+  bool started() const { return process_.hProcess != nullptr; }
+  bool running() const {
+    return started() && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  }
+
+  // The exit code once the program has ended, waiting for at most gui_test::generous_timeout.
+  std::optional<DWORD> wait() const {
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        gui_test::generous_timeout);
+    if (!started() || WaitForSingleObject(process_.hProcess, DWORD(limit.count())) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+  // The visible top-level windows of the program, with their titles and window classes.
+  struct Window {
+    HWND handle;
+    std::wstring title, window_class;
+  };
+  std::vector<Window> windows() const {
+    struct Search {
+      DWORD id;
+      std::vector<Window> found;
+    } search{process_.dwProcessId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner == s->id && IsWindowVisible(window))
+            s->found.push_back({window, text_of(window), class_of(window)});
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  // Waits until the program shows a window for which `wanted` is true.
+  std::optional<Window> wait_for_window(const std::function<bool(const Window&)>& wanted) const {
+    const auto deadline = std::chrono::steady_clock::now() + gui_test::generous_timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+      for (const Window& w : windows())
+        if (wanted(w)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+  static std::wstring text_of(HWND window) {
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+  }
+  static std::wstring class_of(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+// The texts of a dialog's static controls, one after the other: a message box's message.
+std::wstring static_texts(HWND dialog) {
+  std::wstring texts;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM data) -> BOOL {
+        if (Program::class_of(child) == L"Static")
+          *reinterpret_cast<std::wstring*>(data) += Program::text_of(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+TEST(WindowsStartUp, MapBlockedByAFileShowsTheReasonInAMessageBoxAndEndsTheProgram) {
+  // A window program has no console: the user double-clicks it, and the reason comes in a box.
+  TemporaryFolder tool;
+  TemporaryFolder elsewhere;
+  const fs::path exe = install_program(tool.path());
+  const fs::path map = tool.path() / "map";
+  std::ofstream(map) << "a file, not a folder";
+
+  Program program(exe, elsewhere.path());
+  ASSERT_TRUE(program.started());
+  const auto box = program.wait_for_window(
+      [](const Program::Window& w) { return w.window_class == L"#32770"; });
+  ASSERT_TRUE(box.has_value()) << "no message box came up";
+  EXPECT_EQ(box->title, L"Tessivar Lab Parse Tool");
+  const std::wstring message = static_texts(box->handle);
+  EXPECT_NE(message.find(L"cannot create the map folder " + map.native()), std::wstring::npos)
+      << mapfile::path_text(fs::path(message));
+  // Only the box: no main window came up.
+  for (const auto& w : program.windows()) EXPECT_EQ(w.window_class, L"#32770");
+
+  PostMessageW(box->handle, WM_COMMAND, IDOK, 0);
+  const auto code = program.wait();
+  ASSERT_TRUE(code.has_value()) << "the program did not end after the box was closed";
+  EXPECT_EQ(*code, 1u);
+  EXPECT_EQ(read_all(map), "a file, not a folder");
+}
+
+TEST(WindowsStartUp, FreshToolFolderGetsItsMapFolderAndTheMainWindow) {
+  TemporaryFolder tool;
+  TemporaryFolder elsewhere;
+  const fs::path exe = install_program(tool.path());
+
+  Program program(exe, elsewhere.path());
+  ASSERT_TRUE(program.started());
+  const auto frame = program.wait_for_window(
+      [](const Program::Window& w) { return w.title == L"Tessivar Lab Parse Tool"; });
+  ASSERT_TRUE(frame.has_value()) << "the main window did not come up";
+  EXPECT_NE(frame->window_class, L"#32770");
+  EXPECT_TRUE(fs::is_directory(tool.path() / "map"));
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "map"));
+  EXPECT_TRUE(program.running());
+}
+#else
 // Installs a copy of the built program in `tool_folder`, as an installer would.
 fs::path install_program(const fs::path& tool_folder) {
   const fs::path exe = tool_folder / "parsetool";
@@ -150,5 +312,7 @@ TEST(StartUp, FreshToolFolderGetsItsMapFolderBesideTheProgramWhateverTheWorkingD
                                  << read_all(stderr_file);
   EXPECT_FALSE(fs::exists(elsewhere.path() / "map"));
 }
+
+#endif  // _WIN32
 
 }  // namespace

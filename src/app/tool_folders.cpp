@@ -50,16 +50,18 @@ std::optional<ToolFolders>& installed() {
   std::abort();
 }
 
-void apply_tools_path([[maybe_unused]] const fs::path::string_type& value) {
+}  // namespace
+
+void set_path_variable(const fs::path::string_type& value) {
 #ifdef _WIN32
   // Both the Win32 environment block (inherited by CreateProcess children) and the C runtime's
   // copy (seen by getenv) get the new value.
   SetEnvironmentVariableW(L"PATH", value.c_str());
   _wputenv_s(L"PATH", value.c_str());
+#else
+  ::setenv("PATH", value.c_str(), 1);
 #endif
 }
-
-}  // namespace
 
 ToolFolders compute_tool_folders(const fs::path& tool_folder, Platform platform) {
   ToolFolders folders;
@@ -142,7 +144,7 @@ mapfile::Status start_tool_folders() {
   ToolFolders folders = compute_tool_folders(*tool_folder, host_platform());
   if (auto made = ensure_map_folder(folders.mapdir); !made) return made;
 
-  if (auto path = tools_path_variable(host_platform(), folders.makedir)) apply_tools_path(*path);
+  if (auto path = tools_path_variable(host_platform(), folders.makedir)) set_path_variable(*path);
 
   install_tool_folders(std::move(folders));
   return mapfile::ok_status();

@@ -50,6 +50,10 @@ ToolFolders compute_tool_folders(const std::filesystem::path& tool_folder, Platf
 std::optional<std::filesystem::path::string_type> tools_path_variable(
     Platform platform, const std::filesystem::path& makedir);
 
+// Makes `value` the process's PATH, both for the C runtime (getenv) and for every child process
+// started afterwards. Start-up calls it on Windows only, with tools_path_variable()'s value.
+void set_path_variable(const std::filesystem::path::string_type& value);
+
 // The folder of the running executable (/proc/self/exe on Linux, the module file on Windows).
 mapfile::Result<std::filesystem::path> executable_folder();
 

@@ -1,7 +1,10 @@
 #include "app/tool_folders.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <functional>
@@ -119,7 +122,7 @@ TEST(EnsureMapFolder, FirstStartCreatesItWithItsParentsAndSecondStartKeepsItsCon
   ASSERT_TRUE(fs::is_directory(mapdir));
 
   const fs::path report = mapdir / "app.csv";
-  std::ofstream(report) << "module,ram\n";
+  std::ofstream(report, std::ios::binary) << "module,ram\n";
   const auto second = ensure_map_folder(mapdir);
   ASSERT_TRUE(second.ok()) << second.reason();
   EXPECT_EQ(read_all(report), "module,ram\n");
@@ -146,9 +149,11 @@ TEST(EnsureMapFolder, FailsWithOneLineNamingThePathWhenMapCannotBeAFolder) {
          std::ofstream(root / "map") << "not a folder";
          return root / "map";
        }},
+#ifndef _WIN32
       // Not writable even for root, who ignores permission bits.
       {"the tool folder allows no new folders",
        [](const fs::path&) { return fs::path("/proc/self/map"); }},
+#endif
   };
   for (const MapFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +162,8 @@ TEST(EnsureMapFolder, FailsWithOneLineNamingThePathWhenMapCannotBeAFolder) {
   }
 }
 
+#ifndef _WIN32
+// Windows has no read-only folders: the read-only attribute of a folder keeps no file out.
 TEST(EnsureMapFolder, FailsInAReadOnlyToolFolder) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TemporaryFolder root;
@@ -166,6 +173,7 @@ TEST(EnsureMapFolder, FailsInAReadOnlyToolFolder) {
   expect_map_folder_failure(tool / "map");
   fs::permissions(tool, fs::perms::owner_all);  // so that the folder can be removed
 }
+#endif
 
 TEST(InstalledToolFolders, AreTheOnesOfTheTestRunWithMapCreated) {
   // The test main installs them below a temporary folder; later tests rely on that.

@@ -1,12 +1,19 @@
 #include "build/child_process.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
 #include <vector>
+
+#include "mapfile/test_files.h"
 
 namespace build {
 namespace {
@@ -28,6 +35,81 @@ Output run(const std::vector<std::string>& arguments) {
   return output;
 }
 
+#ifdef _WIN32
+// The stand-in program of the Windows tests (tests/stand_in_bash.cpp) in a folder of its own, which
+// is all of PATH for the time of a test. It records its arguments in bash-record.txt beside itself.
+class WindowsChildProcess : public ::testing::Test {
+ protected:
+  WindowsChildProcess() {
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    saved_path_.resize(size);
+    saved_path_.resize(GetEnvironmentVariableW(L"PATH", saved_path_.data(), size));
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(PARSETOOL_STAND_IN_BASH, bin / "stand-in.exe");
+    SetEnvironmentVariableW(L"PATH", bin.c_str());
+  }
+  ~WindowsChildProcess() override { SetEnvironmentVariableW(L"PATH", saved_path_.c_str()); }
+
+  // The arguments the stand-in received, its own name first.
+  std::vector<std::string> recorded_arguments() const {
+    std::vector<std::string> arguments;
+    const std::string record = mapfile::testing::read_file(bin / "bash-record.txt");
+    std::size_t start = 0;
+    while (start < record.size()) {
+      const std::size_t end = record.find('\n', start);
+      const std::string line = record.substr(start, end - start);
+      if (line.rfind("argument: ", 0) == 0) arguments.push_back(line.substr(10));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return arguments;
+  }
+
+  mapfile::testing::TempDir temp;
+  const std::filesystem::path bin = temp / "bin";
+
+ private:
+  std::wstring saved_path_;
+};
+
+TEST_F(WindowsChildProcess, ReadsBothStreamsLineByLineAndReportsTheExitCode) {
+  // Found through PATH, with ".exe" added to the name as Windows does.
+  const Output output = run({"stand-in"});
+  EXPECT_EQ(output.out, (std::vector<std::string>{"make: Entering the stand-in build",
+                                                  "   indented\t\r", "\xE7\xBC\x96\xE8\xAF\x91 main.c",
+                                                  "caf\xE9 au lait", "last line without line end"}));
+  EXPECT_EQ(output.err, (std::vector<std::string>{"warning: on standard error"}));
+  EXPECT_EQ(output.status, 2);
+}
+
+TEST_F(WindowsChildProcess, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
+  // Quotes, backslashes before quotes and at the end, blanks, what cmd.exe would expand, UTF-8.
+  const std::vector<std::string> words = {
+      "a b",  "'q'", "\"d\"", "$(touch pwned)", "x; y & z | w", "*", "",       "\xC3\xBC\\n",
+      "C:\\dir\\", "a\\\\\"b", "%PATH%", "^", "\xE6\x88\x91\xE7\x9A\x84 SDK"};
+  std::vector<std::string> arguments = {"stand-in"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  EXPECT_EQ(run(arguments).status, 2);
+  std::vector<std::string> received = recorded_arguments();
+  ASSERT_FALSE(received.empty());
+  received.erase(received.begin());
+  EXPECT_EQ(received, words);
+}
+
+TEST_F(WindowsChildProcess, OnlyThePathEntriesAreSearched) {
+  // CreateProcess on its own would also look beside the tool, in the working folder and in the
+  // system folders (where cmd.exe lies, and a bash.exe on recent Windows): none of them counts.
+  const std::filesystem::path empty = temp / "empty";
+  std::filesystem::create_directories(empty);
+  SetEnvironmentVariableW(L"PATH", empty.c_str());
+  for (const char* program : {"stand-in", "cmd", "parsetool-no-such-program-xyz"}) {
+    auto child = ChildProcess::start({program});
+    ASSERT_FALSE(child.ok()) << program;
+    EXPECT_NE(child.reason().find(program), std::string::npos) << child.reason();
+  }
+  EXPECT_FALSE(ChildProcess::start({}).ok());
+}
+#else
 std::vector<std::string> sh(const std::string& script) { return {"sh", "-c", script}; }
 
 // No child of this process is left unreaped.
@@ -108,6 +190,8 @@ TEST(ChildProcess, AChildNeverReadIsStillReaped) {
   }
   EXPECT_TRUE(no_children_left());
 }
+
+#endif  // _WIN32
 
 struct CommandLineCase {
   std::vector<std::string> arguments;

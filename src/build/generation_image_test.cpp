@@ -1,3 +1,7 @@
+// The build job with the system's make and a real bash. Windows has neither: its road is tested in
+// windows_build_test.cpp with a stand-in bash.
+#ifndef _WIN32
+
 #include "build/generation_image.h"
 
 #include <gtest/gtest.h>
@@ -146,3 +150,5 @@ TEST_F(GenerationImageJob, WindowsBuildWithoutToolchainEndsInTheToolchainStep) {
 
 }  // namespace
 }  // namespace build
+
+#endif  // _WIN32

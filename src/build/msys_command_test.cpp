@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         MsysCase{"C:\\Users\\me\\sdk", std::nullopt},
         MsysCase{"C:\\tool\\msys64\\home\\root\\我的 SDK\\$(x)", "/home/root/我的 SDK/$(x)"}));
 
+#ifndef _WIN32  // these run a real bash; Windows: windows_build_test.cpp with a stand-in
 // What bash makes of `command`: printf's arguments one per line.
 std::vector<std::string> bash_words(const std::string& command) {
   std::vector<std::string> lines;
@@ -84,6 +85,7 @@ TEST(BashMakeCommand, BuildsExactlyTheFolderWhateverItsName) {
     EXPECT_FALSE(fs::exists(folder / file)) << file;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace build

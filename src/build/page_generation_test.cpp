@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <wx/frame.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <fstream>
 #include <thread>
@@ -32,7 +33,7 @@ class PageGenerationTest : public ::testing::Test {
  protected:
   PageGenerationTest() {
     // An outer make (make test) must not reach the builds started here.
-    for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL"}) ::unsetenv(name);
+    for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL"}) wxUnsetEnv(name);
     frame_ = new wxFrame(nullptr, wxID_ANY, "build page", wxDefaultPosition, wxSize(1200, 700));
     page = new PageGeneration(frame_);
     frame_->Show();
@@ -188,6 +189,7 @@ TEST_F(PageGenerationTest, ChoosingAnArchiveShowsItAndExtractsItIntoTheBuildTree
   EXPECT_EQ(read_file(sdk / "Makefile"), "all:\n");
 }
 
+#ifndef _WIN32  // these builds run the system's make; Windows: windows_build_test.cpp
 TEST_F(PageGenerationTest, ChoosingAFolderShowsItAndBuildsIt) {
   write_file(sdk / "Makefile", "all:\n\t@echo compiling main.c\n");
   const fs::path dir = sdk;
@@ -223,6 +225,7 @@ TEST_F(PageGenerationTest, ClearingWhileABuildStreamsLeavesOnlyTheLinesThatComeA
   EXPECT_FALSE(log_contains("before clearing"));
   EXPECT_FALSE(log_contains("开始编译文件"));
 }
+#endif
 
 TEST_F(PageGenerationTest, ANoticeRequestedFromAWorkerIsShownLaterByTheGuiThread) {
   std::thread worker([this] {

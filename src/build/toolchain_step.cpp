@@ -3,9 +3,34 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "mapfile/path_text.h"
+
 namespace build {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Replaces `to` with a copy of `from`: content and permission bits (on Windows, the attributes:
+// read-only among them).
+void copy_over(const fs::path& from, const fs::path& to, std::error_code& ec) {
+#ifdef _WIN32
+  // libstdc++'s copy_file takes two files on one drive for the same file (Windows reports no
+  // inode numbers) and refuses to overwrite: the system's own copy does it.
+  if (CopyFileW(from.c_str(), to.c_str(), FALSE))
+    ec.clear();
+  else
+    ec.assign(static_cast<int>(GetLastError()), std::system_category());
+#else
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+#endif
+}
+
+}  // namespace
 
 mapfile::Status overwrite_toolchain_files(const fs::path& root, const fs::path& toolchain) {
   std::error_code ec;
@@ -22,10 +47,11 @@ mapfile::Status overwrite_toolchain_files(const fs::path& root, const fs::path& 
       if (entry.is_directory(entry_ec) && !entry.is_symlink(entry_ec)) {
         folders.push_back(entry.path());
       } else if (entry.path().filename() == "toolchain.mk" && entry.is_regular_file(entry_ec)) {
-        fs::copy_file(toolchain, entry.path(), fs::copy_options::overwrite_existing, entry_ec);
+        copy_over(toolchain, entry.path(), entry_ec);
         if (entry_ec)
-          return mapfile::Failure{"cannot overwrite " + entry.path().string() + " with " +
-                                  toolchain.string() + ": " + entry_ec.message()};
+          return mapfile::Failure{"cannot overwrite " + mapfile::path_text(entry.path()) +
+                                  " with " + mapfile::path_text(toolchain) + ": " +
+                                  entry_ec.message()};
       }
     }
   }

@@ -53,8 +53,8 @@ TEST_F(UnzipJob, ListsEveryMemberAsStoredThenNotifies) {
   EXPECT_EQ(read_file(zipdir / "sdk/Makefile"), "all:\n");
   EXPECT_EQ(read_file(zipdir / "evil"), "e");
   EXPECT_FALSE(fs::exists(temp / "evil"));
-  EXPECT_EQ(read_file(zipdir / "über.txt"), "u");
-  EXPECT_EQ(read_file(zipdir / "文档/说明.txt"), "d");
+  EXPECT_EQ(read_file(zipdir / mapfile::testing::utf8_name("über.txt")), "u");
+  EXPECT_EQ(read_file(zipdir / mapfile::testing::utf8_name("文档/说明.txt")), "d");
 }
 
 TEST_F(UnzipJob, AMissingArchiveOrNoArchiveEndsBeforeTheFirstMessage) {

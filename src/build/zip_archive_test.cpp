@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using mapfile::testing::read_file;
 using mapfile::testing::TempDir;
+using mapfile::testing::utf8_name;
 using testing::write_zip;
 using testing::ZipMember;
 
@@ -22,7 +23,9 @@ using testing::ZipMember;
 std::set<std::string> tree(const fs::path& root) {
   std::set<std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string name = fs::relative(entry.path(), root).string();
+    // Forward slashes and UTF-8 on every platform, like the names stored in an archive.
+    const std::u8string relative = fs::relative(entry.path(), root).generic_u8string();
+    std::string name(relative.begin(), relative.end());
     if (entry.is_directory()) name += '/';
     entries.insert(name);
   }
@@ -79,9 +82,9 @@ TEST_F(ZipArchiveTest, DecodesNamesAsUtf8OnlyWhenFlaggedOtherwiseAsCodePage437) 
   EXPECT_EQ(*archive->name(3), "plain/ascii.txt");
 
   EXPECT_EQ(extract_all(zip), std::nullopt);
-  EXPECT_EQ(read_file(zipdir / "固件/说明.txt"), "utf-8");
-  EXPECT_EQ(read_file(zipdir / "über.txt"), "cp437");
-  EXPECT_EQ(read_file(zipdir / "caf├⌐.txt"), "unflagged");
+  EXPECT_EQ(read_file(zipdir / utf8_name("固件/说明.txt")), "utf-8");
+  EXPECT_EQ(read_file(zipdir / utf8_name("über.txt")), "cp437");
+  EXPECT_EQ(read_file(zipdir / utf8_name("caf├⌐.txt")), "unflagged");
 }
 
 TEST_F(ZipArchiveTest, EveryMemberLandsInsideTheFolder) {
@@ -203,6 +206,7 @@ TEST_F(ZipArchiveTest, StoredPermissionsAndLinksAreNotApplied) {
   EXPECT_EQ(read_file(zipdir / "link"), "/etc/passwd");
 }
 
+#ifndef _WIN32  // links need a privilege on Windows
 // An existing link in the tree is replaced by the member's file; what it pointed at is untouched.
 TEST_F(ZipArchiveTest, ReplacesAnExistingLinkInsteadOfWritingThroughIt) {
   const fs::path outside = temp.write("outside.txt", "outside");
@@ -213,6 +217,7 @@ TEST_F(ZipArchiveTest, ReplacesAnExistingLinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(read_file(outside), "outside");
   EXPECT_EQ(read_file(zipdir / "config.mk"), "from the archive");
 }
+#endif
 
 TEST_F(ZipArchiveTest, OpeningFailsForAMissingFileOrNoZipArchive) {
   EXPECT_FALSE(ZipArchive::open(temp / "missing.zip").ok());

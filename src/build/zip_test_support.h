@@ -26,9 +26,12 @@ struct ZipMember {
 inline bool write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members,
                       std::string* error = nullptr) {
   int code = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  // libzip takes the file name as UTF-8 on Windows and as the native bytes elsewhere.
+  const std::u8string name = path.u8string();
+  zip_t* archive = zip_open(reinterpret_cast<const char*>(name.c_str()), ZIP_CREATE | ZIP_TRUNCATE,
+                            &code);
   if (!archive) {
-    if (error) *error = "cannot create " + path.string();
+    if (error) *error = "cannot create " + std::string(name.begin(), name.end());
     return false;
   }
   const auto fail = [&] {

@@ -7,6 +7,7 @@
 #include "cli/check_command.h"
 #include "cli/diff_command.h"
 #include "cli/report_command.h"
+#include "cli/utf8_arguments.h"
 #include "cli/why_command.h"
 #include "cli/xref_command.h"
 
@@ -38,6 +39,9 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::Utf8Arguments arguments(argc, argv);
+  argc = arguments.argc();
+  argv = arguments.argv();
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "mapfile/page_templates.h"
+#include "mapfile/path_text.h"
 #include "mapfile/report_csv.h"
 #include "mapfile/report_job.h"
 #include "mapfile/report_json.h"
@@ -80,7 +81,7 @@ int report_command(int argc, char** argv) {
     } else if (arg == "--out") {
       auto dir = value();
       if (!dir || dir->empty()) return usage_error("--out needs a folder");
-      options.out_dir = *dir;
+      options.out_dir = mapfile::utf8_path(*dir);
     } else if (arg == "--format") {
       auto name = value();
       auto format = name ? parse_format(*name, true) : std::nullopt;
@@ -98,17 +99,20 @@ int report_command(int argc, char** argv) {
 
   std::error_code ec;
   if (!std::filesystem::is_directory(options.out_dir, ec)) {
-    std::filesystem::create_directories(options.out_dir, ec);
+    // Made absolute first: create_directories() cannot make the folders of a drive-relative
+    // Windows path such as "C:reports", whose drive has no separator after it.
+    const std::filesystem::path absolute = std::filesystem::absolute(options.out_dir, ec);
+    if (!ec) std::filesystem::create_directories(absolute, ec);
     if (ec) {
       std::fprintf(stderr, "parsetool-cli: cannot create %s: %s\n",
-                   options.out_dir.string().c_str(), ec.message().c_str());
+                   mapfile::path_text(options.out_dir).c_str(), ec.message().c_str());
       return 1;
     }
   }
 
-  const std::filesystem::path path(*map_file);
-  mapfile::ParseMapFile job(std::make_shared<NoPage>(), path.parent_path().string(),
-                            path.filename().string(), options.kind, options.out_dir,
+  const std::filesystem::path path = mapfile::utf8_path(*map_file);
+  mapfile::ParseMapFile job(std::make_shared<NoPage>(), mapfile::path_text(path.parent_path()),
+                            mapfile::path_text(path.filename()), options.kind, options.out_dir,
                             options.sort_key);
   std::optional<mapfile::Result<mapfile::ReportOutput>> output;
   try {

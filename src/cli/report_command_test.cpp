@@ -1,13 +1,17 @@
 // `parsetool-cli report`, end to end: the built program run on the fixtures.
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
 #include "cli/run_cli.h"
 #include "mapfile/map_text.h"
 #include "mapfile/output_file.h"
+#include "mapfile/path_text.h"
 #include "mapfile/report_csv.h"
 #include "mapfile/report_table.h"
 #include "mapfile/sections.h"
@@ -17,18 +21,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+using mapfile::path_text;
 using mapfile::testing::fixture;
 using mapfile::testing::read_file;
 using mapfile::testing::TempDir;
+using mapfile::testing::utf8_name;
 
 using Ran = cli_testing::CliRun;
+using cli_testing::has_platform_line_ends;
 using cli_testing::run_cli;
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
   if (!fs::exists(folder)) return names;
   for (const auto& e : fs::directory_iterator(folder))
-    names.push_back(e.path().filename().string());
+    names.push_back(path_text(e.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -56,7 +63,7 @@ TEST(ReportCommand, WritesTheThreeFilesForEveryFixtureAndPrintsTheText) {
                                      std::pair{mapfile::ReportKind::ofile, "ofile"}}) {
       SCOPED_TRACE(map.filename().string() + " " + flag);
       TempDir out;
-      const Ran ran = run_cli({"report", map.string(), "--kind", flag, "--out", out.path()}, "/");
+      const Ran ran = run_cli({"report", path_text(map), "--kind", flag, "--out", path_text(out.path())}, "/");
       ASSERT_EQ(ran.status, 0) << ran.err;
       EXPECT_EQ(ran.err, "");
       const std::string stem = map.stem().string();
@@ -73,7 +80,7 @@ TEST(ReportCommand, WritesTheThreeFilesForEveryFixtureAndPrintsTheText) {
 
 TEST(ReportCommand, WritesIntoTheCurrentFolderOrACreatedOutFolder) {
   TempDir work;
-  Ran ran = run_cli({"report", fixture("arm_en.map").string(), "--sort", "RAM"}, work.path());
+  Ran ran = run_cli({"report", path_text(fixture("arm_en.map")), "--sort", "RAM"}, work.path());
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(names_in(work.path()),
             (std::vector<std::string>{"arm_en.csv", "arm_en.html", "arm_en.txt"}));
@@ -92,9 +99,65 @@ TEST(ReportCommand, WritesIntoTheCurrentFolderOrACreatedOutFolder) {
             (std::vector<std::string>{"arm_en.csv", "arm_en.html", "arm_en.txt"}));
 }
 
+TEST(ReportCommand, NonAsciiNamesWithBlanksOnTheCommandLine) {
+  // Chinese firmware folders, names with blanks: the arguments reach the program as the user typed
+  // them, the files get those names, and the reasons show them unchanged.
+  TempDir work;
+  const fs::path folder = work / "固件 映射";
+  fs::create_directories(folder);
+  fs::copy_file(fixture("arm_zh.map"), folder / utf8_name("链接 器.map"));
+  const fs::path out = work / "报告 输出";
+
+  Ran ran = run_cli({"report", path_text(folder / utf8_name("链接 器.map")), "--out", path_text(out)});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(names_in(out),
+            (std::vector<std::string>{"链接 器.csv", "链接 器.html", "链接 器.txt"}));
+  const std::string csv = read_file(out / utf8_name("链接 器.csv"));
+  EXPECT_EQ(csv, mapfile::with_line_ends(core_csv(fixture("arm_zh.map"), mapfile::ReportKind::afile)));
+  for (const char* name : {"链接 器.csv", "链接 器.html", "链接 器.txt"})
+    EXPECT_TRUE(has_platform_line_ends(read_file(out / utf8_name(name)))) << name;
+
+  ran = run_cli({"report", "缺少 的.map"}, folder);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "parsetool-cli: cannot read 缺少 的.map: No such file or directory\n");
+}
+
+#ifdef _WIN32
+TEST(ReportCommand, WindowsSpellingsOfOnePath) {
+  // A drive prefix, backslashes, forward slashes or both: every spelling names the same files.
+  TempDir work;
+  const std::string base = path_text(work.path());  // "C:\\...", as Windows gives it
+  ASSERT_EQ(base.substr(1, 2), ":\\") << base;
+  std::string forward = base;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  fs::create_directories(work / "maps");
+  fs::copy_file(fixture("arm_en.map"), work / "maps" / "arm_en.map");
+  const std::string expected =
+      mapfile::with_line_ends(core_csv(fixture("arm_en.map"), mapfile::ReportKind::afile));
+
+  const struct {
+    std::string map, out, folder;  // the folder where the files must appear
+  } cases[] = {
+      {base + "\\maps\\arm_en.map", base + "\\a", "a"},
+      {forward + "/maps/arm_en.map", forward + "/b", "b"},
+      {forward + "/maps\\arm_en.map", base + "\\c/d", "c/d"},
+      // Drive-relative: no separator after the drive letter, resolved against the working folder.
+      {base.substr(0, 2) + "maps/arm_en.map", base.substr(0, 2) + "e", "e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map + " -> " + c.out);
+    const Ran ran = run_cli({"report", c.map, "--out", c.out}, work.path());
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(read_file(work / c.folder / "arm_en.csv"), expected);
+    EXPECT_TRUE(has_platform_line_ends(read_file(work / c.folder / "arm_en.txt")));
+  }
+  EXPECT_NE(expected.find("\r\n"), std::string::npos);
+}
+#endif
+
 TEST(ReportCommand, UsageErrorsExitWithTwo) {
   TempDir work;
-  const std::string map = fixture("arm_en.map").string();
+  const std::string map = path_text(fixture("arm_en.map"));
   const std::vector<std::vector<std::string>> cases = {
       {"report"},
       {"report", map, "--kind"},
@@ -128,7 +191,7 @@ TEST(ReportCommand, FormatPrintsTheFileOfThatFormatOrJson) {
     TempDir out;
     const std::string stem = fs::path(map).stem().string();
     auto run = [&](const char* format) {
-      Ran ran = run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path(),
+      Ran ran = run_cli({"report", fixture(map).string(), "--kind", kind, "--out", path_text(out.path()),
                          "--format", format});
       EXPECT_EQ(ran.status, 0) << ran.err;
       EXPECT_EQ(names_in(out.path()),
@@ -141,7 +204,7 @@ TEST(ReportCommand, FormatPrintsTheFileOfThatFormatOrJson) {
     EXPECT_EQ(mapfile::with_line_ends(html), read_file(out / (stem + ".html")));
     const std::string txt = run("txt");
     EXPECT_EQ(mapfile::with_line_ends(txt), read_file(out / (stem + ".txt")));
-    EXPECT_EQ(run_cli({"report", fixture(map).string(), "--kind", kind, "--out", out.path()}).out,
+    EXPECT_EQ(run_cli({"report", fixture(map).string(), "--kind", kind, "--out", path_text(out.path())}).out,
               txt);
 
     auto json = mapfile::testing::parse_json(run("json"));
@@ -185,7 +248,7 @@ TEST(ReportCommand, AJobThatEndsEarlySaysWhyInOneLine) {
        "parsetool-cli: badhex.map: \"0xfg\" is not a hexadecimal number (not a hexadecimal "
        "digit)\n",
        ""},
-      {{"report", fixture("arm_en.map").string(), "--sort", "FOO"},
+      {{"report", path_text(fixture("arm_en.map")), "--sort", "FOO"},
        "parsetool-cli: no sort key FOO: this map offers module, FLASH, RAM, CCMRAM\n",
        ""},
   };
@@ -202,9 +265,9 @@ TEST(ReportCommand, AJobThatEndsEarlySaysWhyInOneLine) {
 TEST(ReportCommand, AnOutputFileThatCannotBeWrittenEndsTheJob) {
   TempDir out;
   fs::create_directories(out / "arm_en.csv");  // a folder where the CSV should go
-  const Ran ran = run_cli({"report", fixture("arm_en.map").string(), "--out", out.path()}, "/");
+  const Ran ran = run_cli({"report", path_text(fixture("arm_en.map")), "--out", path_text(out.path())}, "/");
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err.rfind("parsetool-cli: cannot write " + (out / "arm_en.csv").string() + ": ", 0),
+  EXPECT_EQ(ran.err.rfind("parsetool-cli: cannot write " + path_text(out / "arm_en.csv") + ": ", 0),
             0u)
       << ran.err;
   EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1);
@@ -212,9 +275,11 @@ TEST(ReportCommand, AnOutputFileThatCannotBeWrittenEndsTheJob) {
   EXPECT_EQ(names_in(out.path()), std::vector<std::string>{"arm_en.csv"});
 }
 
+#ifndef _WIN32
+// Windows has no read-only folders: the read-only attribute of a folder keeps no file out.
 TEST(ReportCommand, AReadOnlyOutFolderKeepsTheReportItHeld) {
   TempDir map;
-  ASSERT_EQ(run_cli({"report", fixture("arm_en.map").string(), "--out", map.path()}, "/").status,
+  ASSERT_EQ(run_cli({"report", path_text(fixture("arm_en.map")), "--out", path_text(map.path())}, "/").status,
             0);
   const std::string before = read_file(map / "arm_en.csv");
   fs::permissions(map.path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -223,10 +288,11 @@ TEST(ReportCommand, AReadOnlyOutFolderKeepsTheReportItHeld) {
     GTEST_SKIP() << "the test runs with rights that write into read-only folders";
   }
   const Ran ro = run_cli(
-      {"report", fixture("arm_en.map").string(), "--kind", "ofile", "--out", map.path()}, "/");
+      {"report", path_text(fixture("arm_en.map")), "--kind", "ofile", "--out", path_text(map.path())}, "/");
   fs::permissions(map.path(), fs::perms::owner_all);
   EXPECT_EQ(ro.status, 1);
   EXPECT_EQ(read_file(map / "arm_en.csv"), before);
 }
+#endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "mapfile/map_text.h"
+#include "mapfile/path_text.h"
 #include "mapfile/why_linked.h"
 
 namespace cli {
@@ -47,7 +48,7 @@ int why_command(int argc, char** argv) {
   const std::string& name = operands[1];
 
   try {
-    auto text = mapfile::read_map_text(map_file);
+    auto text = mapfile::read_map_text(mapfile::utf8_path(map_file));
     if (!text) return failure(text.reason());
     auto answer = mapfile::why_linked(*text, name);
     if (!answer) return failure(answer.reason());

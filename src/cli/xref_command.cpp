@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "mapfile/cross_ref_json.h"
+#include "mapfile/path_text.h"
 #include "mapfile/xref_job.h"
 
 namespace cli {
@@ -63,21 +64,24 @@ int xref_command(int argc, char** argv) {
   }
   if (!have_map) return usage_error("no map file given");
 
-  const std::filesystem::path map_path(map_file);
-  const std::filesystem::path out(out_dir);
+  const std::filesystem::path map_path = mapfile::utf8_path(map_file);
+  const std::filesystem::path out = mapfile::utf8_path(out_dir);
   std::error_code ec;
-  std::filesystem::create_directories(out, ec);
+  // Made absolute first: create_directories() cannot make the folders of a drive-relative
+  // Windows path such as "C:reports", whose drive has no separator after it.
+  const std::filesystem::path absolute = std::filesystem::absolute(out, ec);
+  if (!ec) std::filesystem::create_directories(absolute, ec);
   if (ec) return analysis_failed("cannot create the folder " + out_dir + ": " + ec.message());
 
   auto analysis = mapfile::ReadMapFile(nullptr, map_path.parent_path(),
-                                       map_path.filename().string(),
+                                       mapfile::path_text(map_path.filename()),
                                        mapfile::IntermediateFiles::in(out))
                       .keep_count_rows(have_json)
                       .run();
   if (!analysis) return analysis_failed(analysis.reason());
 
   if (have_json) {
-    std::ofstream json(json_file, std::ios::binary);
+    std::ofstream json(mapfile::utf8_path(json_file), std::ios::binary);
     if (json) mapfile::write_cross_ref_json(json, *analysis->data_set, analysis->count_rows);
     json.close();
     if (!json) return analysis_failed("cannot write " + json_file);
@@ -88,7 +92,7 @@ int xref_command(int argc, char** argv) {
   for (const auto& node : data.rootlist1) symbols += node.children.size();
   std::printf("%s: %zu symbols defined in %zu files, named by %zu files; count table in %s\n",
               data.filename.c_str(), symbols, data.rootlist1.size(), data.rootlist2.size(),
-              mapfile::IntermediateFiles::in(out).parse.string().c_str());
+              mapfile::path_text(mapfile::IntermediateFiles::in(out).parse).c_str());
   return 0;
 }
 

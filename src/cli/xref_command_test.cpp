@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/run_cli.h"
+#include "mapfile/path_text.h"
 #include "mapfile/test_files.h"
 #include "mapfile/xref_job.h"
 
@@ -180,7 +181,7 @@ void expect_json_matches(const std::string& json_text, const mapfile::CrossRefAn
 
 mapfile::CrossRefAnalysis analyse_in_process(const std::filesystem::path& map) {
   TempDir scratch;
-  auto result = mapfile::ReadMapFile(nullptr, map.parent_path(), map.filename().string(),
+  auto result = mapfile::ReadMapFile(nullptr, map.parent_path(), mapfile::path_text(map.filename()),
                                      mapfile::IntermediateFiles::in(scratch.path()))
                     .keep_count_rows()
                     .run();
@@ -210,6 +211,26 @@ TEST(XrefCommand, WritesTheFilesAndTheJsonForEveryMapWithATable) {
       EXPECT_EQ(read_file(dir / "out" / file), read_file(in_process / file)) << file;
     expect_json_matches(read_file(dir / "x.json"), *expected);
   }
+}
+
+TEST(XrefCommand, NonAsciiFoldersAndThePlatformsLineEnds) {
+  // A Chinese folder with blanks for the map and for the files; the three intermediate files are
+  // text files of the platform: CR LF on Windows.
+  TempDir dir;
+  const std::filesystem::path maps = dir / "固件 映射";
+  std::filesystem::create_directories(maps);
+  std::filesystem::copy_file(fixture("xref_example.map"), maps / mapfile::testing::utf8_name("链接.map"));
+  CliRun run = run_cli({"xref", mapfile::path_text(maps / mapfile::testing::utf8_name("链接.map")),
+                        "--out", "中间 文件", "--json", "交叉.json"},
+                       dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("链接.map: "), std::string::npos) << run.out;
+  for (auto file : {"map_file_tmp.txt", "map_file_func.txt", "map_file_parse.txt"}) {
+    const std::string text = read_file(dir / "中间 文件" / file);
+    EXPECT_TRUE(cli_testing::has_platform_line_ends(text)) << file;
+  }
+  expect_json_matches(read_file(dir / "交叉.json"),
+                      analyse_in_process(maps / mapfile::testing::utf8_name("链接.map")));
 }
 
 TEST(XrefCommand, EscapesTextsInTheJson) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <system_error>
 
+#include "mapfile/c_file.h"
+#include "mapfile/path_text.h"
+
 namespace mapfile {
 
 IntermediateFiles IntermediateFiles::in(const std::filesystem::path& folder) {
@@ -19,9 +22,9 @@ std::mutex& intermediate_files_mutex() {
 
 Status write_text_file(const std::filesystem::path& path, std::string_view text) {
   auto cannot_write = [&](int err) {
-    return Failure{"cannot write " + path.string() + ": " + std::generic_category().message(err)};
+    return Failure{"cannot write " + path_text(path) + ": " + std::generic_category().message(err)};
   };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  UniqueFile file = open_file(path, "wb");
   if (!file) return cannot_write(errno);
   auto put = [&](std::string_view part) {
     return std::fwrite(part.data(), 1, part.size(), file.get()) == part.size();

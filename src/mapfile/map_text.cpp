@@ -6,6 +6,9 @@
 #include <memory>
 #include <system_error>
 
+#include "mapfile/c_file.h"
+#include "mapfile/path_text.h"
+
 namespace mapfile {
 
 std::size_t find_invalid_utf8(std::string_view text) {
@@ -68,12 +71,12 @@ void normalize_line_ends(std::string& text) {
 
 Result<std::string> read_map_text(const std::filesystem::path& path) {
   auto cannot_read = [&](int err) {
-    return Failure{"cannot read " + path.string() + ": " + std::generic_category().message(err)};
+    return Failure{"cannot read " + path_text(path) + ": " + std::generic_category().message(err)};
   };
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return cannot_read(EISDIR);
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  const UniqueFile file = open_file(path, "rb");
   if (!file) return cannot_read(errno);
 
   std::string text;
@@ -84,7 +87,7 @@ Result<std::string> read_map_text(const std::filesystem::path& path) {
   if (std::ferror(file.get())) return cannot_read(errno ? errno : EIO);
 
   if (std::size_t bad = find_invalid_utf8(text); bad != std::string::npos)
-    return Failure{path.string() + " is not UTF-8 text (invalid byte at offset " +
+    return Failure{path_text(path) + " is not UTF-8 text (invalid byte at offset " +
                    std::to_string(bad) + ")"};
   normalize_line_ends(text);
   return text;

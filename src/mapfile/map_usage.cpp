@@ -1,6 +1,7 @@
 #include "mapfile/map_usage.h"
 
 #include "mapfile/map_text.h"
+#include "mapfile/path_text.h"
 #include "mapfile/sections.h"
 
 namespace mapfile {
@@ -12,24 +13,24 @@ Result<MapUsage> read_map_usage(const std::filesystem::path& path) {
   auto memory_map = cut_section(*text, MarkerSection::memory_map);
   if (!memory_map) return memory_map.failure();
   if (!*memory_map)
-    return Failure{path.string() +
+    return Failure{path_text(path) +
                    " has no memory map (no \"Linker script and memory map\" section)"};
 
   auto configuration = cut_section(*text, MarkerSection::memory_configuration);
   if (!configuration) return configuration.failure();
   auto regions = find_regions(*configuration);
-  if (!regions) return Failure{path.string() + ": " + regions.reason()};
+  if (!regions) return Failure{path_text(path) + ": " + regions.reason()};
   MapUsage usage{std::move(regions).value(), {}};
   if (usage.regions.empty()) return usage;
 
   auto entries = report_entries(**memory_map);
-  if (!entries) return Failure{path.string() + ": " + entries.reason()};
+  if (!entries) return Failure{path_text(path) + ": " + entries.reason()};
   usage.entries = std::move(entries).value();
   return usage;
 }
 
 Failure no_memory_regions(const std::filesystem::path& path) {
-  return Failure{path.string() +
+  return Failure{path_text(path) +
                  " has no memory regions (no region lines under \"Memory Configuration\")"};
 }
 

@@ -6,7 +6,12 @@
 #include <random>
 #include <system_error>
 
-#ifndef _WIN32
+#include "mapfile/c_file.h"
+#include "mapfile/path_text.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -14,7 +19,7 @@ namespace mapfile {
 namespace {
 
 Failure cannot_write(const std::filesystem::path& path, int err) {
-  return Failure{"cannot write " + path.string() + ": " + std::generic_category().message(err)};
+  return Failure{"cannot write " + path_text(path) + ": " + std::generic_category().message(err)};
 }
 
 // A name for the temporary file beside `path` that no other writer in this or another process
@@ -23,7 +28,7 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 random{std::random_device{}()};
 #ifdef _WIN32
-  const unsigned long pid = 0;
+  const unsigned long pid = static_cast<unsigned long>(::_getpid());
 #else
   const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
@@ -64,20 +69,20 @@ Status write_output_file(const std::filesystem::path& path, std::string_view con
   const std::string data = with_line_ends(content);
 
   std::filesystem::path temporary;
-  std::FILE* file = nullptr;
+  UniqueFile file;
   for (int attempt = 0; attempt < 100 && !file; ++attempt) {
     temporary = temporary_beside(path);
-    // "x": exclusive creation, so an existing file of that name is never touched. The new file
-    // gets the usual permissions (0666 less the umask), like a file written in place.
-    file = std::fopen(temporary.string().c_str(), "wbx");
+    // Exclusive creation, so an existing file of that name is never touched. The new file gets
+    // the usual permissions, like a file written in place.
+    file = create_new_file(temporary);
     if (!file && errno != EEXIST) return cannot_write(path, errno);
   }
   if (!file) return cannot_write(path, EEXIST);
 
   std::error_code ignored;
-  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  const bool written = std::fwrite(data.data(), 1, data.size(), file.get()) == data.size();
   int err = written ? 0 : errno;
-  if (std::fclose(file) != 0 && written) err = errno ? errno : EIO;
+  if (std::fclose(file.release()) != 0 && written) err = errno ? errno : EIO;
   if (!written || err != 0) {
     std::filesystem::remove(temporary, ignored);
     return cannot_write(path, err ? err : EIO);
@@ -87,7 +92,7 @@ Status write_output_file(const std::filesystem::path& path, std::string_view con
   std::filesystem::rename(temporary, path, renamed);
   if (renamed) {
     std::filesystem::remove(temporary, ignored);
-    return Failure{"cannot write " + path.string() + ": " + renamed.message()};
+    return Failure{"cannot write " + path_text(path) + ": " + renamed.message()};
   }
   return ok_status();
 }

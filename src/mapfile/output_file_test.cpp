@@ -1,8 +1,13 @@
 #include "mapfile/output_file.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -41,6 +46,24 @@ TEST(OutputFile, CreatesAndReplacesWholeFilesWithThePlatformsLineEnds) {
 #endif
 }
 
+#ifdef _WIN32
+TEST(OutputFile, AFileThatAnotherProgramHoldsOpenIsKeptAsItWas) {
+  // Spreadsheet programs keep an opened CSV locked: the report cannot replace it, and says so.
+  testing::TempDir dir;
+  const fs::path file = dir / "app.csv";
+  ASSERT_TRUE(write_output_file(file, "old\n").ok());
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto status = write_output_file(file, "new\n");
+  CloseHandle(held);
+
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.reason().rfind("cannot write " + file.string() + ": ", 0), 0u) << status.reason();
+  EXPECT_EQ(testing::read_file(file), "old\r\n");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.csv"});
+}
+#else
 TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAsItWas) {
   testing::TempDir dir;
   const fs::path file = dir / "app.txt";
@@ -62,6 +85,7 @@ TEST(OutputFile, AWriteThatFailsHalfwayLeavesTheOldFileAsItWas) {
   EXPECT_EQ(testing::read_file(file), with_line_ends("old\n"));
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.txt"});
 }
+#endif  // _WIN32
 
 TEST(OutputFile, FailsWhereNoFileCanBePut) {
   testing::TempDir dir;
@@ -76,6 +100,8 @@ TEST(OutputFile, FailsWhereNoFileCanBePut) {
   EXPECT_FALSE(write_output_file(dir / "plain" / "app.txt", "x\n").ok());
 }
 
+#ifndef _WIN32
+// Windows has no read-only folders: the read-only attribute of a folder keeps no file out.
 TEST(OutputFile, AReadOnlyFolderKeepsItsFiles) {
   testing::TempDir dir;
   const fs::path folder = dir / "map";
@@ -94,6 +120,7 @@ TEST(OutputFile, AReadOnlyFolderKeepsItsFiles) {
   EXPECT_EQ(testing::read_file(file), with_line_ends("old\n"));
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"app.csv"});
 }
+#endif
 
 TEST(OutputFile, AReadOnlyFileIsNotReplaced) {
   testing::TempDir dir;

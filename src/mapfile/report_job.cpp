@@ -9,18 +9,11 @@
 #include "mapfile/map_usage.h"
 #include "mapfile/output_file.h"
 #include "mapfile/page_templates.h"
+#include "mapfile/path_text.h"
 #include "mapfile/report_csv.h"
 #include "mapfile/report_text.h"
 
 namespace mapfile {
-namespace {
-
-std::filesystem::path utf8_path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-}  // namespace
-
 ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
                            std::string file_name, ReportKind kind, std::filesystem::path out_dir,
                            std::string sort_key)

@@ -13,6 +13,7 @@
 #include "mapfile/cross_ref_split.h"
 #include "mapfile/cross_ref_trees.h"
 #include "mapfile/map_text.h"
+#include "mapfile/path_text.h"
 #include "mapfile/records.h"
 #include "mapfile/sections.h"
 #include "mapfile/whitespace.h"
@@ -49,7 +50,7 @@ ReadMapFile::ReadMapFile(std::shared_ptr<CrossRefPage> frame, const std::filesys
                          std::string filename, IntermediateFiles files)
     : frame_(std::move(frame)),
       filename_(std::move(filename)),
-      filepath_(filedir / std::filesystem::path(filename_)),
+      filepath_(filedir / utf8_path(filename_)),
       files_(std::move(files)) {}
 
 Result<CrossRefAnalysis> ReadMapFile::run() {

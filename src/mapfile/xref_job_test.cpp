@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "mapfile/cross_ref_rows.h"
+#include "mapfile/map_text.h"
+#include "mapfile/output_file.h"
 #include "mapfile/test_files.h"
 #include "mapfile/xref_test_support.h"
 
@@ -28,19 +30,22 @@ TEST(ReadMapFile, WorkedExample) {
                     .run();
   ASSERT_TRUE(result.ok()) << result.reason();
 
-  // The defining lines unchanged; every line behind its symbol with the parentheses blanked.
+  // The defining lines unchanged; every line behind its symbol with the parentheses blanked. The
+  // files have the platform's line ends.
   EXPECT_EQ(read_file(dir / "map_file_func.txt"),
-            "foo                                               /sdk/libq.a(m1.o)\n"
-            "bar                                               build/main.o\n"
-            "baz                                               /sdk/libr.a(m4.o)\n");
+            with_line_ends("foo                                               /sdk/libq.a(m1.o)\n"
+                           "bar                                               build/main.o\n"
+                           "baz                                               /sdk/libr.a(m4.o)\n"));
   EXPECT_EQ(read_file(dir / "map_file_tmp.txt"),
-            "foo                                               /sdk/libq.a m1.o \n"
-            "foo                                                  /sdk/libr.a m2.o \n"
-            "foo                                                  build/main.o\n"
-            "bar                                               build/main.o\n"
-            "bar                                                  /sdk/libq.a m3.o \n"
-            "baz                                               /sdk/libr.a m4.o \n");
+            with_line_ends("foo                                               /sdk/libq.a m1.o \n"
+                           "foo                                                  /sdk/libr.a m2.o \n"
+                           "foo                                                  build/main.o\n"
+                           "bar                                               build/main.o\n"
+                           "bar                                                  /sdk/libq.a m3.o \n"
+                           "baz                                               /sdk/libr.a m4.o \n"));
+  // Read back as the job does, line ends as LF.
   std::string tmp = read_file(dir / "map_file_tmp.txt");
+  normalize_line_ends(tmp);
   std::vector<std::string> shown;
   for (const auto& r : read_cross_ref_rows(tmp).rows)
     shown.push_back(std::string(r.func) + " " + std::string(r.file) + " " +
@@ -50,14 +55,14 @@ TEST(ReadMapFile, WorkedExample) {
                                              "bar /sdk/libq.a m3.o", "baz /sdk/libr.a m4.o"}));
 
   EXPECT_EQ(read_file(dir / "map_file_parse.txt"),
-            "file          func_file  func\n"
-            "/sdk/libq.a   libq.a     foo   1\n"
-            "              main.o     bar   1\n"
-            "/sdk/libr.a   libq.a     foo   1\n"
-            "              libr.a     baz   1\n"
-            "build/main.o  libq.a     foo   1\n"
-            "              main.o     bar   1\n"
-            "counted: func, type: int64");
+            with_line_ends("file          func_file  func\n"
+                           "/sdk/libq.a   libq.a     foo   1\n"
+                           "              main.o     bar   1\n"
+                           "/sdk/libr.a   libq.a     foo   1\n"
+                           "              libr.a     baz   1\n"
+                           "build/main.o  libq.a     foo   1\n"
+                           "              main.o     bar   1\n"
+                           "counted: func, type: int64"));
 
   const CrossRefDataSet& data = *result->data_set;
   EXPECT_EQ(data.filename, "xref_example.map");

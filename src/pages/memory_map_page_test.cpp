@@ -69,7 +69,11 @@ class MemoryMapPage : public ::testing::Test {
   static FileDropTarget* drop_target(PageMap* page) {
     return dynamic_cast<FileDropTarget*>(page->html->GetDropTarget());
   }
-  static wxString shown(PageMap* page) { return *page->html->GetParser()->GetSource(); }
+  // The page last set; empty before the first (the parser holds no source until then).
+  static wxString shown(PageMap* page) {
+    const wxString* source = page->html->GetParser()->GetSource();
+    return source ? *source : wxString();
+  }
   static bool shows_report(PageMap* page) {
     return shown(page).Contains("<table bgcolor=\"#F7F9FB\" cellspacing=\"0\" border=\"1\"");
   }
@@ -124,6 +128,8 @@ TEST_F(MemoryMapPage, IsLaidOutWithItsControlsInTabOrder) {
   EXPECT_EQ(other->type, DropKind::ofile);
 }
 
+#ifndef _WIN32
+// Windows has no named pipes in the file system to stand in for a map file.
 TEST_F(MemoryMapPage, ChoosingAFileShowsTheNoticeThenTheReportAndWritesTheFiles) {
   PageMap* page = make_page(ReportKind::ofile);
   // A pipe stands in for the map file: the job shows its notice, then waits for the text.
@@ -150,6 +156,8 @@ TEST_F(MemoryMapPage, ChoosingAFileShowsTheNoticeThenTheReportAndWritesTheFiles)
   ASSERT_TRUE(gui_test::pump_until([&] { return fs::exists(mapdir() / "app.txt"); }));
   EXPECT_EQ(read_file(mapdir() / "app.html"), mapfile::with_line_ends(shown(page).utf8_string()));
 }
+
+#endif
 
 TEST_F(MemoryMapPage, DropsTakeTheFirstFileAndStartAJobOfThePagesKind) {
   PageMap* page = make_page(ReportKind::ofile);
@@ -202,16 +210,17 @@ TEST_F(MemoryMapPage, ReorderSortsTheSameFileByTheChosenRegion) {
   ASSERT_TRUE(gui_test::pump_until([&] { return shows_report(page); }));
   ASSERT_TRUE(gui_test::pump_until([&] { return fs::exists(mapdir() / "app.txt"); }));
   EXPECT_EQ(page->choice_sort->GetSelection(), 0);
-  EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, 42),
-            mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,util.o,122,0,0\n"));
+  const std::string first_rows =
+      mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,util.o,122,0,0\n");
+  EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, first_rows.size()), first_rows);
 
   fs::remove(mapdir() / "app.txt");
   page->choice_sort->SetStringSelection("RAM");
   click(page->button_sort);
   ASSERT_TRUE(gui_test::pump_until([&] { return fs::exists(mapdir() / "app.txt"); }));
   EXPECT_EQ(page->choice_sort->GetStringSelection(), "RAM");
-  EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, 44),
-            mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,*fill*,52,1546,0\n"));
+  const std::string by_ram = mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,*fill*,52,1546,0\n");
+  EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, by_ram.size()), by_ram);
 }
 
 TEST_F(MemoryMapPage, CallsPostedForADestroyedPageAreDropped) {

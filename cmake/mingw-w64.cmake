@@ -1,0 +1,26 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (POSIX threads variant, for std::thread).
+# PARSETOOL_WINDOWS_PREFIX names the folder where scripts/windows-deps installed wxWidgets, PCRE2,
+# libzip and GoogleTest built for Windows; find_* look there and in the MinGW sysroot, never in
+# the host's /usr.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(PARSETOOL_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${PARSETOOL_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PARSETOOL_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${PARSETOOL_MINGW_TRIPLE}-windres)
+
+if(NOT PARSETOOL_WINDOWS_PREFIX AND DEFINED ENV{PARSETOOL_WINDOWS_PREFIX})
+  set(PARSETOOL_WINDOWS_PREFIX "$ENV{PARSETOOL_WINDOWS_PREFIX}")
+endif()
+# try_compile projects read this file again: hand the prefix on to them.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PARSETOOL_WINDOWS_PREFIX)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PARSETOOL_MINGW_TRIPLE})
+if(PARSETOOL_WINDOWS_PREFIX)
+  list(PREPEND CMAKE_FIND_ROOT_PATH "${PARSETOOL_WINDOWS_PREFIX}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
