@@ -27,6 +27,7 @@ one_line blanks_after_text ".text.f" " "
 one_line numbers_without_module ".text.f" " 	 0x0 0x0"
 one_line numbers_without_end "" "0x0 "
 one_line ideographic_spaces ".text.f" "　"
+one_line unclosed_parentheses " .text 0x0 0x4 lib/x" "("
 
 awk 'BEGIN {
   while (length(name) < 1048576) name = name "nnnnnnnnnnnnnnnn"

@@ -1,8 +1,9 @@
 // The reader and the memory report on inputs no linker writes, built in memory: a map of one 50 MB
-// line (in several shapes that make line patterns backtrack), a 1 MB symbol name, 100 000 memory
-// regions. Each figure is a whole pass: line ends, every section cut, every line pattern, and for
-// the report inputs the report of both kinds with its three renderings. Throughput should stay
-// near that of a real map (bench/reader_bench.cpp): no shape may make a pattern superlinear.
+// line (in several shapes that make line patterns backtrack), a 1 MB symbol name, 8 MB of unclosed
+// parentheses in a module text, 100 000 memory regions. Each figure is a whole pass: line ends,
+// every section cut, every line pattern, and for the report inputs the report of both kinds with
+// its three renderings. Throughput should stay near that of a real map (bench/reader_bench.cpp):
+// no shape may make a pattern superlinear.
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,19 @@ void BM_MegabyteName(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_MegabyteName)->Unit(benchmark::kMillisecond);
+
+// A module text of 8 MB of unclosed "(": its module name must be found in one pass.
+void BM_UnclosedParentheses(benchmark::State& state) {
+  const std::string text = "Attributes\nFLASH 0x0 0xffffffff xr\n\nLinker script and memory map\n"
+                           " .text 0x0 0x4 lib/x" +
+                           std::string(8'000'000, '(') + ".a\nOUTPUT(x)\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(whole_pass(text));
+    benchmark::DoNotOptimize(report_pass(text));
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_UnclosedParentheses)->Unit(benchmark::kMillisecond);
 
 // Regions of 4 KB side by side and an input section in every hundredth, from ten objects.
 std::string many_regions_map(std::size_t regions) {

@@ -64,7 +64,7 @@ Status write_output_file(const std::filesystem::path& path, std::string_view con
                              std::filesystem::perms::others_write;
   if (!status_error && std::filesystem::is_regular_file(existing) &&
       (existing.permissions() & any_write) == std::filesystem::perms::none)
-    return Failure{"cannot write " + path.string() + ": the file is read-only"};
+    return Failure{"cannot write " + path_text(path) + ": the file is read-only"};
 
   const std::string data = with_line_ends(content);
 
