@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: run test deps configure build bench clean windows windows-test
+.PHONY: run test deps configure build bench clean windows windows-test check-sanitizers fuzz
 
 deps:
 	@scripts/install-deps
@@ -36,6 +36,16 @@ windows:
 
 windows-test:
 	scripts/windows-test
+
+# The core, the command line and their tests under ASan+UBSan (build-asan) and the thread tests under
+# TSan (build-tsan). See README, Hardening.
+check-sanitizers: deps
+	scripts/check-sanitizers
+
+# libFuzzer targets built with clang in build-fuzz, FUZZ_SECONDS (default 120) each, one after the
+# other; not part of `make test`. See README, Hardening.
+fuzz:
+	scripts/fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -39,7 +39,16 @@ std::string member_relative_path(std::string_view name) {
     const std::string_view part = name.substr(pos, length);
     pos += length;
     if (part == "." || part == "..") continue;
-    if (!path.empty()) path.push_back('/');
+    if (path.empty()) {
+      // A drive prefix behind dropped separators or dot parts ("\\C:", "../C:x") would start the
+      // path anew as a drive on Windows: it goes too.
+      std::string_view rest = part;
+      while (rest.size() >= 2 && is_drive_letter(rest[0]) && rest[1] == ':') rest.remove_prefix(2);
+      if (rest.empty() || rest == "." || rest == "..") continue;
+      path.append(rest);
+      continue;
+    }
+    path.push_back('/');
     path.append(part);
   }
   return path;

@@ -40,5 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{".hidden/..rc", ".hidden/..rc", false},
         MemberCase{"固件/说明.txt", "固件/说明.txt", false}));
 
+// Found by fuzzing: a drive behind a leading separator or a dot part started the path again as a
+// drive ("\\C:" gave "C:", which Windows reads as the current folder of drive C).
+TEST(FuzzRegression, ADriveBehindDroppedPartsIsDroppedToo) {
+  struct Case {
+    const char* name;
+    const char* path;
+  } cases[] = {{"\\C:", ""},          {"/C:/Windows/x.dll", "Windows/x.dll"},
+               {"../C:x", "x"},        {"./d:/a/b", "a/b"},
+               {"C:C:evil", "evil"},   {"///C:/x", "x"},
+               {"/C:..", ""},          {"a/C:/b", "a/C:/b"}};
+  for (const auto& c : cases) EXPECT_EQ(member_relative_path(c.name), c.path) << c.name;
+}
+
 }  // namespace
 }  // namespace build

@@ -54,6 +54,18 @@ std::string with_line_ends(std::string_view text, std::string_view line_end) {
 }
 
 Status write_output_file(const std::filesystem::path& path, std::string_view content) {
+  // A file that nobody may write is one the user protects (a report kept for comparison, say).
+  // Renaming over it would replace it all the same, since a rename asks only the folder, so it is
+  // refused here; Windows refuses it by itself.
+  std::error_code status_error;
+  const auto existing = std::filesystem::status(path, status_error);
+  constexpr auto any_write = std::filesystem::perms::owner_write |
+                             std::filesystem::perms::group_write |
+                             std::filesystem::perms::others_write;
+  if (!status_error && std::filesystem::is_regular_file(existing) &&
+      (existing.permissions() & any_write) == std::filesystem::perms::none)
+    return Failure{"cannot write " + path.string() + ": the file is read-only"};
+
   const std::string data = with_line_ends(content);
 
   std::filesystem::path temporary;

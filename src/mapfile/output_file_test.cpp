@@ -122,5 +122,23 @@ TEST(OutputFile, AReadOnlyFolderKeepsItsFiles) {
 }
 #endif
 
+TEST(OutputFile, AReadOnlyFileIsNotReplaced) {
+  testing::TempDir dir;
+  const fs::path file = dir / "app.csv";
+  ASSERT_TRUE(write_output_file(file, "kept\n").ok());
+  // Read-only by its mode, whatever rights the test runs with: a rename over it would succeed.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto status = write_output_file(file, "new\n");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.reason(), "cannot write " + file.string() + ": the file is read-only");
+  EXPECT_EQ(testing::read_file(file), with_line_ends("kept\n"));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.csv"});
+
+  // Any write bit makes it writable again.
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(write_output_file(file, "new\n").ok());
+  EXPECT_EQ(testing::read_file(file), with_line_ends("new\n"));
+}
+
 }  // namespace
 }  // namespace mapfile

@@ -27,10 +27,23 @@ Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view tex
   return records;
 }
 
+// Function-section lines are found by ".text.(.*)\s+(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n", written so
+// that a long run of blanks cannot make the scan quadratic. In that form the greedy "(.*)" gives
+// back one character at a time, and at every blank it lands on, "\s+" runs over the rest of the
+// blank run before "0x" fails: a ".text." line with a megabyte of blanks and no numbers would keep
+// a job busy for hours. Only the last blank of a run can end "(.*)" in a match (ending it earlier
+// gives the same numbers with a shorter name, and the greedy group tries the longer one first), and
+// a run that goes on past the line end is entered at the line's LF, the last place "(.*)" can stop.
+// So "(.*)" ends at one white-space character followed by "0x", or at the LF followed by any white
+// space: the same matches and groups, in time linear in the line. records_test.cpp holds the two
+// forms to the same results.
+const char* const text_symbol_expression =
+    R"(\.text\.(.*)(?:\s|\n\s*)(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
+
 }  // namespace
 
 Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members) {
-  static const Pattern pattern(R"(\.text\.(.*)\s+(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)");
+  static const Pattern pattern(text_symbol_expression);
   return collect<SymbolSize>(pattern, archive_members, [](const Match& m) -> Result<SymbolSize> {
     auto size = parse_hex_u64(m.group(3));
     if (!size) return size.failure();

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+
+#include "mapfile/hex.h"
+#include "mapfile/map_text.h"
+#include "mapfile/pattern.h"
+#include "mapfile/test_files.h"
+#include "mapfile/whitespace.h"
 
 namespace mapfile {
 namespace {
@@ -104,6 +111,78 @@ TEST(Regions, ReadsEveryRegionLineWithAnEndThatNeverWraps) {
   EXPECT_TRUE(ok(find_regions(std::nullopt)).empty());
   EXPECT_TRUE(ok(find_regions("")).empty());
   EXPECT_FALSE(find_regions("RAM 0x20000000 0x1000Q\n").ok());
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// find_text_symbol_sizes() uses a form of the function-section expression that cannot go
+// quadratic on long blank runs; it must find what the plain greedy expression finds, on odd texts,
+// on random texts made of the pieces that matter to it, and on every real map.
+TEST(TextSymbolSizes, AgreesWithTheGreedyExpression) {
+  const Pattern greedy(R"(\.text\.(.*)\s+(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)");
+  // Both fail when a size is no hexadecimal number.
+  auto by_greedy = [&](std::string_view text) -> std::optional<Symbols> {
+    Symbols symbols;
+    bool sizes_read = true;
+    EXPECT_TRUE(greedy
+                    .for_each_match(text,
+                                    [&](const Match& m) {
+                                      auto size = parse_hex_u64(m.group(3));
+                                      sizes_read = sizes_read && size.ok();
+                                      symbols.push_back({std::string(trim_space(m.group(1))),
+                                                         std::string(m.group(2)),
+                                                         size.ok() ? *size : 0,
+                                                         std::string(m.group(4))});
+                                    })
+                    .ok());
+    if (!sizes_read) return std::nullopt;
+    return symbols;
+  };
+  auto by_reader = [](std::string_view text) -> std::optional<Symbols> {
+    auto found = find_text_symbol_sizes(text);
+    if (!found) return std::nullopt;
+    return std::move(found).value();
+  };
+
+  std::vector<std::string> texts = {
+      "", ".text.", ".text.f 0x1 0x2 m.o\n", ".text.f  \t 0x1 0x2 m.o\n",
+      ".text.f 0x1 0x2 m.o",  // no LF at the end
+      ".text.a 0x1 0x2 b 0x3 0x4 m.o\n", ".text.a 0x1 0x2 m.o 0x3 0x4 n.o\n",
+      ".text.f\n\n  \n\t0x1 0x2 m.o\n", ".text.f   \n   0x1 0x2 m.o\n", ".text.f 0x1\n 0x2 m.o\n",
+      ".text.\n0x1 0x2 m.o\n", ".text. 0x1 0x2 m.o\n", ".text.0x1 0x2 m.o\n",
+      ".text.a 0x1 0x2 m.o\n.text.b\n 0x3 0x4 n.o\n", ".text.f\u3000\u30000x1 0x2 m.o\n",
+      ".text.f\u3000 0x1\u3000 0x2 m.o\n", ".text.f \v\f0x1 0x2 m.o\n", ".text.f 0x 0x2 m.o\n",
+      ".text.f 0x1 0x2 0x3 m.o\n", ".text..text.f 0x1 0x2 m.o\n", ".text.a .text.b 0x1 0x2 m\n",
+      ".text.f   0x1 0x2 m.o  \n", ".text.f   0x1 0x2  \n", ".text.f 0x1 0x2 m.o\r\n",
+      ".text.f\r 0x1 0x2 m.o\n", std::string(".text.") + std::string(300, ' ') + "\n",
+      std::string(".text.") + std::string(300, ' ') + "0x1 0x2 m.o\n",
+  };
+  for (const char* name : {"arm_en.map", "arm_zh.map", "arm_crlf.map", "host_en.map",
+                           "twolibs_same_name.map", "real/01_x86-i386-kernel-tiny.map",
+                           "real/03_x86-64-host-marble-sim.map",
+                           "real/15_xtensa-esp32-idf-cmake-cref.map",
+                           "real/19_arm-stm32h7-touchgfx-cpp-cref.map",
+                           "real/21_xtensa-esp32-idf-msys-windows.map"})
+    texts.push_back(*read_map_text(testing::fixture(name)));
+
+  // Random texts from the pieces that decide where "(.*)" ends; a fixed seed keeps them the same
+  // from run to run.
+  const char* const pieces[] = {".text.", ".text.f", " ", "  ", "\t", "\n", "\u3000", "\v",
+                                "0x1",    "0x20",    "0x", "0xg", "m.o", "a(b.o)", "x"};
+  std::mt19937 random(7);
+  for (int t = 0; t < 3000; ++t) {
+    std::string text;
+    const int n = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+    texts.push_back(std::move(text));
+  }
+
+  for (const std::string& text : texts)
+    EXPECT_EQ(by_reader(text), by_greedy(text)) << "in: " << text.substr(0, 200);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "mapfile/report_table.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 #include "mapfile/path_rules.h"
@@ -16,9 +18,41 @@ struct Group {
   std::vector<std::uint64_t> sums;
 };
 
-bool holds(const MemoryRegion& region, std::uint64_t address) {
-  // `end` is start + limit computed in 128 bits, so the upper bound never wraps.
-  return region.start <= address && address <= region.end;
+constexpr std::size_t no_group = static_cast<std::size_t>(-1);
+
+// Calls `count(e, c)` for every entry e and every column c whose region holds the entry's address
+// (start <= address <= end, `end` being start + limit in 128 bits, so it never wraps), entries in
+// address order. A sweep over the sorted addresses keeps the regions that cover the current one, so
+// the work grows with the entries plus the columns, not their product: a map with a hundred
+// thousand regions is read in seconds, not hours. Regions may overlap; an entry then counts in each.
+template <class Count>
+void for_each_holding_column(const std::vector<SectionEntry>& entries,
+                             const std::vector<MemoryRegion>& columns, Count count) {
+  std::vector<std::size_t> by_address(entries.size());
+  std::iota(by_address.begin(), by_address.end(), 0);
+  std::stable_sort(by_address.begin(), by_address.end(), [&](std::size_t a, std::size_t b) {
+    return entries[a].address < entries[b].address;
+  });
+  std::vector<std::size_t> by_start(columns.size()), by_end(columns.size());
+  std::iota(by_start.begin(), by_start.end(), 0);
+  std::iota(by_end.begin(), by_end.end(), 0);
+  std::sort(by_start.begin(), by_start.end(),
+            [&](std::size_t a, std::size_t b) { return columns[a].start < columns[b].start; });
+  std::sort(by_end.begin(), by_end.end(),
+            [&](std::size_t a, std::size_t b) { return columns[a].end < columns[b].end; });
+
+  std::set<std::size_t> covering;  // columns whose region holds the current address
+  std::size_t next_start = 0, next_end = 0;
+  for (std::size_t e : by_address) {
+    const std::uint64_t address = entries[e].address;
+    // A region whose end lies below the address started below it too (end >= start), so it
+    // joined the set before it leaves.
+    while (next_start < by_start.size() && columns[by_start[next_start]].start <= address)
+      covering.insert(by_start[next_start++]);
+    while (next_end < by_end.size() && columns[by_end[next_end]].end < address)
+      covering.erase(by_end[next_end++]);
+    for (std::size_t c : covering) count(e, c);
+  }
 }
 
 Failure sum_too_large(const MemoryRegion& column) {
@@ -86,12 +120,13 @@ Result<ReportTable> compute_report(const std::vector<SectionEntry>& entries,
   // Group the entries. Texts are UTF-8, so comparing them byte by byte (as std::string_view does,
   // unsigned) orders them by code point.
   std::vector<Group> groups;
-  std::vector<std::uint64_t> totals(n_columns, 0);
+  std::vector<std::size_t> group_of(entries.size(), no_group);
   {
     // ofile keys join module and name with a byte that no module text holds (they have no LF).
     std::unordered_map<std::string, std::size_t> index;
     std::string key;
-    for (const SectionEntry& entry : entries) {
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const SectionEntry& entry = entries[e];
       if (ofile && !entry.name) continue;  // fill gaps belong to no object file
       key.assign(entry.module);
       if (ofile) {
@@ -102,14 +137,23 @@ Result<ReportTable> compute_report(const std::vector<SectionEntry>& entries,
       if (added)
         groups.push_back(Group{entry.module, ofile ? std::string_view(*entry.name) : "",
                                std::vector<std::uint64_t>(n_columns, 0)});
-      Group& group = groups[it->second];
-      for (std::size_t c = 0; c < n_columns; ++c) {
-        if (!holds(columns[c], entry.address)) continue;
-        if (__builtin_add_overflow(group.sums[c], entry.size, &group.sums[c]) ||
-            __builtin_add_overflow(totals[c], entry.size, &totals[c]))
-          return sum_too_large(columns[c]);
-      }
+      group_of[e] = it->second;
     }
+  }
+
+  // Sum every column. The totals are exact (128 bits); a group's sum never exceeds its column's
+  // total, so when no total passes 64 bits no group sum has wrapped either.
+  std::vector<uint128> exact_totals(n_columns, 0);
+  for_each_holding_column(entries, columns, [&](std::size_t e, std::size_t c) {
+    if (group_of[e] == no_group) return;
+    groups[group_of[e]].sums[c] += entries[e].size;
+    exact_totals[c] += entries[e].size;
+  });
+  std::vector<std::uint64_t> totals(n_columns, 0);
+  for (std::size_t c = 0; c < n_columns; ++c) {
+    if (exact_totals[c] > std::numeric_limits<std::uint64_t>::max())
+      return sum_too_large(columns[c]);
+    totals[c] = static_cast<std::uint64_t>(exact_totals[c]);
   }
 
   // Ascending by module (and name), then a stable descending sort by the key: rows with equal keys

@@ -48,7 +48,8 @@ std::vector<std::string> sort_keys(const std::vector<MemoryRegion>& columns);
 
 // The report of `kind`, its rows sorted in descending order of `sort_key` ("module" or the name of
 // a column); rows with equal keys keep the ascending order of module and name. Fails, naming the keys on offer, for any other key; and when the sizes counted in one
-// column add up to more than 64 bits, which no real map does.
+// column add up to more than 64 bits, which no real map does (naming the first such column): a
+// total that wrapped around would show a small, wrong number.
 //
 // An entry counts in a column with its whole size when start <= address <= start + limit: both
 // bounds are inclusive, so an entry at start + limit (the first address after the region) still

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "mapfile/report_csv.h"
 
@@ -214,6 +215,67 @@ TEST(ComputeReport, ASumBeyondSixtyFourBitsFailsInsteadOfWrapping) {
                               afile, "module");
   ASSERT_FALSE(table.ok());
   EXPECT_NE(table.reason().find("ALL"), std::string::npos) << table.reason();
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+TEST(ReportTable, SumsPastSixtyFourBitsFailNamingTheFirstSuchColumn) {
+  const std::uint64_t half = std::uint64_t(1) << 63;
+  const std::vector<MemoryRegion> columns = {{"LOW", 0x0, 0xff, 0xff},
+                                             {"ALL", 0x0, ~std::uint64_t(0), ~std::uint64_t(0)},
+                                             {"HIGH", 0x1000, 0x1000 + uint128(half), half}};
+  auto entry = [](std::uint64_t address, std::uint64_t size) {
+    return SectionEntry{address, size, "m.o", "m.o"};
+  };
+  // Each sum fits: a report with totals as they are.
+  auto fits = compute_report({entry(0x10, half), entry(0x1000, half - 1)}, columns,
+                             ReportKind::ofile, "module");
+  ASSERT_TRUE(fits.ok()) << fits.reason();
+  EXPECT_EQ(fits->cells[1][3], ReportCell(~std::uint64_t(0)));  // the total of ALL
+  // ALL and HIGH both pass 64 bits; ALL comes first in configuration order.
+  for (ReportKind kind : {ReportKind::afile, ReportKind::ofile}) {
+    auto too_large = compute_report({entry(0x1000, half), entry(0x2000, half)}, columns, kind,
+                                    "HIGH");
+    ASSERT_FALSE(too_large.ok());
+    EXPECT_EQ(too_large.reason(), "the sizes counted in region ALL add up to more than 64 bits");
+  }
+}
+
+// Whatever the order of entries and regions, and however the regions overlap, an entry counts in
+// exactly the columns whose region holds its address: the same table as counting entry by entry.
+TEST(ReportTable, CountsEachEntryInEveryRegionThatHoldsIt) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<MemoryRegion> columns;
+    const int n_columns = 1 + static_cast<int>(random() % 6);
+    for (int c = 0; c < n_columns; ++c) {
+      const std::uint64_t start = random() % 64, limit = random() % 32;
+      columns.push_back({"R" + std::to_string(c), start, start + uint128(limit), limit});
+    }
+    std::vector<SectionEntry> entries;
+    const int n_entries = static_cast<int>(random() % 12);
+    for (int e = 0; e < n_entries; ++e) {
+      const std::string module = "m" + std::to_string(random() % 3) + ".o";
+      entries.push_back({random() % 100, 1 + random() % 9, module, module});
+    }
+    auto table = compute_report(entries, columns, ReportKind::afile, "module");
+    ASSERT_TRUE(table.ok());
+    for (std::size_t r = 0; r + 2 < table->cells.size(); ++r) {
+      const auto& row = table->cells[r];
+      for (int c = 0; c < n_columns; ++c) {
+        std::uint64_t expected = 0;
+        for (const SectionEntry& e : entries)
+          if (e.module == std::get<std::string>(row[0]) && columns[c].start <= e.address &&
+              e.address <= columns[c].end)
+            expected += e.size;
+        EXPECT_EQ(row[1 + c], ReportCell(expected)) << "round " << round << " column " << c;
+      }
+    }
+  }
 }
 
 }  // namespace
