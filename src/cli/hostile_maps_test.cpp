@@ -7,6 +7,7 @@
 
 #include "cli/run_cli.h"
 #include "mapfile/output_file.h"
+#include "mapfile/path_text.h"
 #include "mapfile/test_files.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST(HostileMaps, ReadOnlyReportFilesAreKept) {
 
   const auto ran = run_cli({"report", "big.map", "--kind", "ofile", "--out", "out"}, work.path());
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.err, "parsetool-cli: cannot write out/big.csv: the file is read-only\n");
+  EXPECT_EQ(ran.err, "parsetool-cli: cannot write " + mapfile::path_text(fs::path("out") / "big.csv") +
+                        ": the file is read-only\n");
   EXPECT_EQ(read_file(work / "out" / "big.csv"), kept);
 }
 

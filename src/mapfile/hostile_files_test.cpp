@@ -44,6 +44,16 @@ class HostileFiles : public ::testing::Test {
 
   fs::path out_dir() const { return dir / "map"; }
 
+  // Removes the output folder's files one by one, then the folder, as a user deleting it would.
+  // Not fs::remove_all: with the MinGW runtime it can loop for ever while another thread renames
+  // files into the folder it is emptying.
+  void remove_output_folder() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(out_dir(), ec), end; !ec && it != end; it.increment(ec))
+      fs::remove(it->path(), ec);
+    fs::remove(out_dir(), ec);
+  }
+
   Result<ReportOutput> run_job(const fs::path& folder, const fs::path& out,
                                std::shared_ptr<RecordingPage> page = nullptr) {
     if (!page) page = std::make_shared<RecordingPage>();
@@ -132,7 +142,7 @@ TEST_F(HostileFiles, TheOutputFolderComingAndGoingWhileJobsWrite) {
   std::thread remover([&] {
     std::error_code ec;
     while (!stop) {
-      fs::remove_all(out_dir(), ec);
+      remove_output_folder();
       fs::create_directories(out_dir(), ec);
     }
   });
@@ -174,7 +184,7 @@ TEST_F(HostileFiles, CrossReferenceJobsWhileTheMapFolderComesAndGoes) {
   std::thread remover([&] {
     std::error_code ec;
     while (!stop) {
-      fs::remove_all(out_dir(), ec);
+      remove_output_folder();
       fs::create_directories(out_dir(), ec);
     }
   });

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "mapfile/c_file.h"
 #include "mapfile/path_text.h"
@@ -36,6 +38,23 @@ std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   std::string name = ".parsetool-" + std::to_string(pid) + "-" + std::to_string(counter++) + "-" +
                      std::to_string(random() % 1000000) + ".tmp";
   return path.parent_path() / name;
+}
+
+// Windows refuses to replace a file that another program holds open. Virus scanners, search
+// indexers and previews hold a file for a few milliseconds: the rename is tried again for about
+// half a second before the job gives up (a spreadsheet that keeps the file open for good).
+std::error_code rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+#ifdef _WIN32
+  for (int wait_ms = 1; error && error != std::errc::no_such_file_or_directory && wait_ms <= 256;
+       wait_ms *= 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+    error.clear();
+    std::filesystem::rename(from, to, error);
+  }
+#endif
+  return error;
 }
 
 }  // namespace
@@ -88,8 +107,7 @@ Status write_output_file(const std::filesystem::path& path, std::string_view con
     return cannot_write(path, err ? err : EIO);
   }
 
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
+  const std::error_code renamed = rename_over(temporary, path);
   if (renamed) {
     std::filesystem::remove(temporary, ignored);
     return Failure{"cannot write " + path_text(path) + ": " + renamed.message()};

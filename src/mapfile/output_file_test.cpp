@@ -10,7 +10,9 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "mapfile/test_files.h"
 
@@ -61,6 +63,26 @@ TEST(OutputFile, AFileThatAnotherProgramHoldsOpenIsKeptAsItWas) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.reason().rfind("cannot write " + file.string() + ": ", 0), 0u) << status.reason();
   EXPECT_EQ(testing::read_file(file), "old\r\n");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.csv"});
+}
+
+TEST(OutputFile, AFileHeldOpenForAMomentIsReplacedOnceItIsLetGo) {
+  // A virus scanner or a preview reads a new report and lets it go again.
+  testing::TempDir dir;
+  const fs::path file = dir / "app.csv";
+  ASSERT_TRUE(write_output_file(file, "old\n").ok());
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread scanner([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CloseHandle(held);
+  });
+  auto status = write_output_file(file, "new\n");
+  scanner.join();
+
+  ASSERT_TRUE(status.ok()) << status.reason();
+  EXPECT_EQ(testing::read_file(file), "new\r\n");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"app.csv"});
 }
 #else

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <latch>
 #include <thread>
 
@@ -92,8 +94,10 @@ TEST(ReportJobThreads, JobsRacingOnOneMapLeaveWholeFilesOfOneJob) {
       for (auto [path, member] : {std::pair{&files.csv, &Trio::csv},
                                   std::pair{&files.html, &Trio::html},
                                   std::pair{&files.txt, &Trio::txt}}) {
-        if (!fs::exists(*path)) continue;
-        const std::string content = testing::read_file(*path);
+        // Windows refuses to open a file while it is being replaced: nothing was read then.
+        std::ifstream in(*path, std::ios::binary);
+        if (!in) continue;
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
         if (!one_of(content, member))
           torn.push_back(path->filename().string() + " of " + std::to_string(content.size()) +
                          " bytes");
