@@ -3,6 +3,8 @@
 // (fuzz/corpus/<target>) and the inputs of its past findings (fuzz/regressions/<target>).
 // PARSETOOL_FUZZ_DATA is the fuzz folder, set by the test build.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,15 @@ inline std::vector<ReplayInput> replay_inputs(std::string_view target) {
   std::sort(inputs.begin(), inputs.end(),
             [](const ReplayInput& a, const ReplayInput& b) { return a.path < b.path; });
   return inputs;
+}
+
+// Replays every input of `target` through `check`, which returns "" for an input that keeps every
+// rule and otherwise says which rule it broke.
+template <class Check>
+void expect_every_input_keeps_the_rules(std::string_view target, Check check) {
+  const auto inputs = replay_inputs(target);
+  ASSERT_FALSE(inputs.empty()) << "no inputs for " << target;
+  for (const auto& input : inputs) EXPECT_EQ(check(input.bytes), "") << input.path;
 }
 
 }  // namespace fuzzing

@@ -10,10 +10,7 @@ namespace build {
 namespace {
 
 TEST(FuzzRegression, MemberPathInputsKeepEveryRule) {
-  const auto inputs = fuzzing::replay_inputs("member_path");
-  ASSERT_FALSE(inputs.empty());
-  for (const auto& input : inputs)
-    EXPECT_EQ(fuzzing::check_member_path(input.bytes), "") << input.path;
+  fuzzing::expect_every_input_keeps_the_rules("member_path", fuzzing::check_member_path);
 }
 
 }  // namespace

@@ -13,25 +13,18 @@ namespace mapfile {
 namespace {
 
 TEST(FuzzRegression, MapReaderInputsKeepEveryRule) {
-  const auto inputs = fuzzing::replay_inputs("map_reader");
-  ASSERT_FALSE(inputs.empty());
-  for (const auto& input : inputs)
-    EXPECT_EQ(fuzzing::check_map_reader(input.bytes), "") << input.path;
+  fuzzing::expect_every_input_keeps_the_rules("map_reader", fuzzing::check_map_reader);
 }
 
 TEST(FuzzRegression, MemoryReportInputsKeepEveryRule) {
-  const auto inputs = fuzzing::replay_inputs("memory_report");
-  ASSERT_FALSE(inputs.empty());
-  for (const auto& input : inputs)
-    EXPECT_EQ(fuzzing::check_memory_report(input.bytes), "") << input.path;
+  fuzzing::expect_every_input_keeps_the_rules("memory_report", fuzzing::check_memory_report);
 }
 
 TEST(FuzzRegression, CrossReferenceInputsKeepEveryRule) {
-  const auto inputs = fuzzing::replay_inputs("cross_reference");
-  ASSERT_FALSE(inputs.empty());
   testing::TempDir folder;
-  for (const auto& input : inputs)
-    EXPECT_EQ(fuzzing::check_cross_reference(input.bytes, folder.path()), "") << input.path;
+  fuzzing::expect_every_input_keeps_the_rules("cross_reference", [&](const std::string& bytes) {
+    return fuzzing::check_cross_reference(bytes, folder.path());
+  });
 }
 
 }  // namespace
