@@ -15,6 +15,7 @@
 
 #include "app/tool_folders.h"
 #include "gui_test_support.h"
+#include "mapfile/test_files.h"
 
 namespace gui_test {
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   // The run's tool folder, removed after the last test.
-  const gui_test::TemporaryFolder temporary;
+  const mapfile::testing::TempDir temporary;
   const fs::path& tool_folder = temporary.path();
   if (tool_folder.empty()) {
     std::fprintf(stderr, "gui_tests: cannot create a temporary tool folder\n");

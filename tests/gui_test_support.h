@@ -9,14 +9,8 @@
 //
 // Everything here is for the GUI thread, which is the thread that runs the tests.
 
-#include <stdlib.h>
-
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <random>
-#include <string>
-#include <system_error>
 
 namespace gui_test {
 
@@ -32,38 +26,5 @@ bool pump_until(const std::function<bool()>& done,
 
 // Processes the GUI events that are pending now, once.
 void pump_pending();
-
-// A fresh folder below the system's temporary folder for one test, removed with its contents when
-// the object goes. path() is empty if the folder could not be made.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-#ifdef _WIN32
-    // No mkdtemp: a random name, taken only if this call created the folder.
-    std::random_device random;
-    std::error_code ec;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      auto candidate =
-          std::filesystem::temp_directory_path() / ("parsetool-test-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
-    }
-#else
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "parsetool-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-#endif
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace gui_test

@@ -24,6 +24,7 @@
 
 #include "gui_test_support.h"
 #include "mapfile/path_text.h"
+#include "mapfile/test_files.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -33,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using gui_test::TemporaryFolder;
+using mapfile::testing::TempDir;
 
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -152,8 +153,8 @@ std::wstring static_texts(HWND dialog) {
 
 TEST(WindowsStartUp, MapBlockedByAFileShowsTheReasonInAMessageBoxAndEndsTheProgram) {
   // A window program has no console: the user double-clicks it, and the reason comes in a box.
-  TemporaryFolder tool;
-  TemporaryFolder elsewhere;
+  TempDir tool;
+  TempDir elsewhere;
   const fs::path exe = install_program(tool.path());
   const fs::path map = tool.path() / "map";
   std::ofstream(map) << "a file, not a folder";
@@ -178,8 +179,8 @@ TEST(WindowsStartUp, MapBlockedByAFileShowsTheReasonInAMessageBoxAndEndsTheProgr
 }
 
 TEST(WindowsStartUp, FreshToolFolderGetsItsMapFolderAndTheMainWindow) {
-  TemporaryFolder tool;
-  TemporaryFolder elsewhere;
+  TempDir tool;
+  TempDir elsewhere;
   const fs::path exe = install_program(tool.path());
 
   Program program(exe, elsewhere.path());
@@ -270,8 +271,8 @@ class Program {
 };
 
 TEST(StartUp, MapBlockedByAFileEndsTheProgramBeforeAnyWindowWithOneLineNamingThePath) {
-  TemporaryFolder tool;
-  TemporaryFolder elsewhere;
+  TempDir tool;
+  TempDir elsewhere;
   const fs::path exe = install_program(tool.path());
   const fs::path map = tool.path() / "map";
   std::ofstream(map) << "a file, not a folder";
@@ -293,8 +294,8 @@ TEST(StartUp, MapBlockedByAFileEndsTheProgramBeforeAnyWindowWithOneLineNamingThe
 }
 
 TEST(StartUp, FreshToolFolderGetsItsMapFolderBesideTheProgramWhateverTheWorkingDirectory) {
-  TemporaryFolder tool;
-  TemporaryFolder elsewhere;
+  TempDir tool;
+  TempDir elsewhere;
   const fs::path exe = install_program(tool.path());
   const fs::path map = tool.path() / "map";
   const fs::path stderr_file = tool.path() / "stderr.txt";

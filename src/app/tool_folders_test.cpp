@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_test_support.h"
+#include "mapfile/test_files.h"
 
 namespace app {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary folder for one test, removed with everything in it afterwards.
-using gui_test::TemporaryFolder;
+using mapfile::testing::TempDir;
 
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -103,7 +103,7 @@ TEST(ExecutableFolder, IsTheFolderOfTheRunningProgramFromAnyWorkingDirectory) {
   const fs::path expected = fs::path(PARSETOOL_GUI_EXE).parent_path();  // gui_tests lies beside it
   const fs::path before = fs::current_path();
 
-  TemporaryFolder elsewhere;
+  TempDir elsewhere;
   fs::current_path(elsewhere.path());
   const auto found = executable_folder();
   fs::current_path(before);
@@ -114,7 +114,7 @@ TEST(ExecutableFolder, IsTheFolderOfTheRunningProgramFromAnyWorkingDirectory) {
 }
 
 TEST(EnsureMapFolder, FirstStartCreatesItWithItsParentsAndSecondStartKeepsItsContents) {
-  TemporaryFolder root;
+  TempDir root;
   const fs::path mapdir = root.path() / "not" / "yet" / "there" / "map";
 
   const auto first = ensure_map_folder(mapdir);
@@ -157,7 +157,7 @@ TEST(EnsureMapFolder, FailsWithOneLineNamingThePathWhenMapCannotBeAFolder) {
   };
   for (const MapFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TemporaryFolder root;
+    TempDir root;
     expect_map_folder_failure(c.prepare(root.path()));
   }
 }
@@ -166,7 +166,7 @@ TEST(EnsureMapFolder, FailsWithOneLineNamingThePathWhenMapCannotBeAFolder) {
 // Windows has no read-only folders: the read-only attribute of a folder keeps no file out.
 TEST(EnsureMapFolder, FailsInAReadOnlyToolFolder) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TemporaryFolder root;
+  TempDir root;
   const fs::path tool = root.path() / "tool";
   fs::create_directory(tool);
   fs::permissions(tool, fs::perms::owner_read | fs::perms::owner_exec);

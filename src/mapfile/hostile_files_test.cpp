@@ -44,14 +44,46 @@ class HostileFiles : public ::testing::Test {
 
   fs::path out_dir() const { return dir / "map"; }
 
-  // Removes the output folder's files one by one, then the folder, as a user deleting it would.
-  // Not fs::remove_all: with the MinGW runtime it can loop for ever while another thread renames
-  // files into the folder it is emptying.
-  void remove_output_folder() const {
-    std::error_code ec;
-    for (fs::directory_iterator it(out_dir(), ec), end; !ec && it != end; it.increment(ec))
-      fs::remove(it->path(), ec);
-    fs::remove(out_dir(), ec);
+  // Calls `job` `times` times while another thread keeps removing the output folder and making it
+  // again. The folder goes as a user deleting it would: its files one by one, then the folder (not
+  // fs::remove_all, which with the MinGW runtime can loop for ever while another thread renames
+  // files into the folder it is emptying).
+  template <class Job>
+  void while_the_output_folder_comes_and_goes(int times, Job job) {
+    std::atomic<bool> stop{false};
+    std::thread remover([&] {
+      std::error_code ec;
+      while (!stop) {
+        for (fs::directory_iterator it(out_dir(), ec), end; !ec && it != end; it.increment(ec))
+          fs::remove(it->path(), ec);
+        fs::remove(out_dir(), ec);
+        fs::create_directories(out_dir(), ec);
+      }
+    });
+    for (int i = 0; i < times; ++i) job();
+    stop = true;
+    remover.join();
+  }
+
+  // Calls `job` over and over, at least three times, while another thread appends `text` to the
+  // empty file `map` in small pieces that cut multi-byte characters apart, as a linker writing it
+  // would: every call meets some prefix of it.
+  template <class Job>
+  void while_the_map_grows(const fs::path& map, const std::string& text, Job job) {
+    fs::create_directories(map.parent_path());
+    std::ofstream(map, std::ios::binary).close();
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+      std::ofstream out(map, std::ios::binary | std::ios::app);
+      for (std::size_t at = 0; at < text.size(); at += 4093) {
+        out << text.substr(at, 4093) << std::flush;
+        // Paces the writer so that jobs meet the file at many lengths.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      written = true;
+    });
+    for (int calls = 0; !written || calls < 3; ++calls) job();
+    writer.join();
   }
 
   Result<ReportOutput> run_job(const fs::path& folder, const fs::path& out,
@@ -76,29 +108,11 @@ class HostileFiles : public ::testing::Test {
 };
 
 TEST_F(HostileFiles, AMapFileThatGrowsWhileJobsReadIt) {
-  // The writer appends the map in small pieces, cutting multi-byte characters apart (a table in
-  // Chinese follows the map), as a linker writing it would. Every job reads some prefix of it.
+  // A table in Chinese follows the map, so that the pieces cut multi-byte characters apart.
   const std::string grown = full_map + "\n交叉引用表\n\n符号                文件\n函数甲 build/main.o\n";
   const fs::path map = dir / "maps" / "app.map";
-  fs::create_directories(map.parent_path());
-  std::ofstream(map, std::ios::binary).close();
-
-  std::atomic<bool> written{false};
-  std::thread writer([&] {
-    std::ofstream out(map, std::ios::binary | std::ios::app);
-    for (std::size_t at = 0; at < grown.size(); at += 4093) {
-      out << grown.substr(at, 4093) << std::flush;
-      // Paces the writer so that jobs meet the file at many lengths.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    written = true;
-  });
-  int jobs = 0;
-  while (!written || jobs < 3) {
-    expect_report_or_reason(run_job(map.parent_path(), out_dir()));
-    ++jobs;
-  }
-  writer.join();
+  while_the_map_grows(map, grown,
+                      [&] { expect_report_or_reason(run_job(map.parent_path(), out_dir())); });
   auto last = run_job(map.parent_path(), out_dir());
   ASSERT_TRUE(last.ok()) << last.reason();
   EXPECT_EQ(testing::read_file(last->files.csv), expected_csv);
@@ -138,23 +152,13 @@ TEST_F(HostileFiles, TheOutputFolderRemovedEndsTheJobAtItsFirstFile) {
 
 TEST_F(HostileFiles, TheOutputFolderComingAndGoingWhileJobsWrite) {
   const fs::path maps = dir.write("maps/app.map", full_map).parent_path();
-  std::atomic<bool> stop{false};
-  std::thread remover([&] {
-    std::error_code ec;
-    while (!stop) {
-      remove_output_folder();
-      fs::create_directories(out_dir(), ec);
-    }
-  });
-  for (int i = 0; i < 20; ++i) {
+  while_the_output_folder_comes_and_goes(20, [&] {
     auto result = run_job(maps, out_dir());
     if (!result.ok()) {
       EXPECT_EQ(result.reason().rfind("cannot write " + out_dir().string(), 0), 0u)
           << result.reason();
     }
-  }
-  stop = true;
-  remover.join();
+  });
 }
 
 TEST_F(HostileFiles, ReadOnlyOutputFilesAreKeptAndTheJobSaysWhy) {
@@ -180,15 +184,7 @@ TEST_F(HostileFiles, CrossReferenceJobsWhileTheMapFolderComesAndGoes) {
       ReadMapFile(nullptr, maps, "app.map", IntermediateFiles::in(dir / "reference")).run();
   ASSERT_TRUE(reference.ok()) << reference.reason();
 
-  std::atomic<bool> stop{false};
-  std::thread remover([&] {
-    std::error_code ec;
-    while (!stop) {
-      remove_output_folder();
-      fs::create_directories(out_dir(), ec);
-    }
-  });
-  for (int i = 0; i < 20; ++i) {
+  while_the_output_folder_comes_and_goes(20, [&] {
     auto result = ReadMapFile(nullptr, maps, "app.map", IntermediateFiles::in(out_dir())).run();
     if (result.ok()) {
       EXPECT_EQ(result->data_set->rootlist1, reference->data_set->rootlist1);
@@ -196,34 +192,18 @@ TEST_F(HostileFiles, CrossReferenceJobsWhileTheMapFolderComesAndGoes) {
     } else {
       EXPECT_NE(result.reason().find(out_dir().string()), std::string::npos) << result.reason();
     }
-  }
-  stop = true;
-  remover.join();
+  });
 }
 
 TEST_F(HostileFiles, CrossReferenceJobsOnAMapFileThatGrows) {
   const fs::path map = dir / "maps" / "app.map";
-  fs::create_directories(map.parent_path());
-  std::ofstream(map, std::ios::binary).close();
-  std::atomic<bool> written{false};
-  std::thread writer([&] {
-    std::ofstream out(map, std::ios::binary | std::ios::app);
-    for (std::size_t at = 0; at < full_map.size(); at += 4093) {
-      out << full_map.substr(at, 4093) << std::flush;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    written = true;
-  });
-  int jobs = 0;
-  while (!written || jobs < 3) {
+  while_the_map_grows(map, full_map, [&] {
     auto result =
         ReadMapFile(nullptr, map.parent_path(), "app.map", IntermediateFiles::in(out_dir())).run();
     if (!result.ok()) {
       EXPECT_EQ(result.reason().find('\n'), std::string::npos) << result.reason();
     }
-    ++jobs;
-  }
-  writer.join();
+  });
   auto last =
       ReadMapFile(nullptr, map.parent_path(), "app.map", IntermediateFiles::in(out_dir())).run();
   ASSERT_TRUE(last.ok()) << last.reason();

@@ -2,6 +2,8 @@
 // Helpers for tests that need real files: a temporary folder removed at the end of the test, and
 // the fixture folder.
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +22,8 @@ inline std::filesystem::path fixture(std::string_view name) {
   return std::filesystem::path(PARSETOOL_FIXTURES) / utf8_name(name);
 }
 
+// A fresh folder below the system's temporary folder, removed with its contents when the object
+// goes. path() is empty if the folder could not be made.
 class TempDir {
  public:
   TempDir() {
@@ -34,10 +38,11 @@ class TempDir {
     }
 #else
     std::string pattern = (std::filesystem::temp_directory_path() / "parsetool-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 #endif
   }
   ~TempDir() {
+    if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);

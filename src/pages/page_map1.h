@@ -53,7 +53,7 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
   // true when `text` is not empty and matched at least one item, so that the search box records it.
   bool OnSearch(const wxString& text);
 
-  // The pop-up menu of a right-click: remembers the item's label for "Copy" (the part a test can
+  // The pop-up menu of a right-click: remembers the item's label for "Copy" (what a test can
   // drive), then shows the menu.
   void remember_right_click(int tree_number, const wxTreeItemId& item);
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gui_test_support.h"
+#include "mapfile/test_files.h"
 #include "mapfile/xref_job.h"
 
 namespace pages {
@@ -119,8 +120,8 @@ class PageMap1Test : public testing::Test {
     return path;
   }
 
-  gui_test::TemporaryFolder folder;  // the intermediate files
-  gui_test::TemporaryFolder maps;
+  mapfile::testing::TempDir folder;  // the intermediate files
+  mapfile::testing::TempDir maps;
   wxFrame* frame = nullptr;
   wxWeakRef<wxFrame> frame_ref;
   wxAuiNotebook* notebook = nullptr;
