@@ -23,7 +23,7 @@
 #include "build/redirect_text.h"
 #include "build/zip_archive.h"
 #include "build/zip_test_support.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "mapfile/map_text.h"
-#include "mapfile/records.h"
-#include "mapfile/report_csv.h"
-#include "mapfile/report_html.h"
-#include "mapfile/report_table.h"
-#include "mapfile/report_text.h"
-#include "mapfile/sections.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_html.h"
+#include "mapfile/report/report_table.h"
+#include "mapfile/report/report_text.h"
+#include "mapfile/reader/sections.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "mapfile/map_text.h"
-#include "mapfile/records.h"
-#include "mapfile/sections.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/reader/sections.h"
 
 namespace {
 

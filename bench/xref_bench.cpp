@@ -11,15 +11,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "mapfile/count_table.h"
-#include "mapfile/cross_ref_index.h"
-#include "mapfile/cross_ref_rows.h"
-#include "mapfile/cross_ref_split.h"
-#include "mapfile/cross_ref_trees.h"
-#include "mapfile/map_text.h"
-#include "mapfile/records.h"
-#include "mapfile/sections.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/count_table.h"
+#include "mapfile/xref/cross_ref_index.h"
+#include "mapfile/xref/cross_ref_rows.h"
+#include "mapfile/xref/cross_ref_split.h"
+#include "mapfile/xref/cross_ref_trees.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <map>
 #include <string>
 
-#include "mapfile/cross_ref_details.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/cross_ref_details.h"
+#include "mapfile/xref/xref_job.h"
 #include "pages/page_map1.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "fuzz/checks.h"
-#include "mapfile/path_rules.h"
-#include "mapfile/sections.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/reader/path_rules.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace fuzzing {
 

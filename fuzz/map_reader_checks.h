@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "fuzz/checks.h"
-#include "mapfile/hex.h"
-#include "mapfile/map_text.h"
-#include "mapfile/path_rules.h"
-#include "mapfile/pattern.h"
-#include "mapfile/records.h"
-#include "mapfile/sections.h"
-#include "mapfile/whitespace.h"
+#include "mapfile/reader/hex.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/reader/path_rules.h"
+#include "mapfile/reader/pattern.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/reader/whitespace.h"
 
 namespace fuzzing {
 

@@ -10,14 +10,14 @@
 #include <string_view>
 
 #include "fuzz/checks.h"
-#include "mapfile/map_text.h"
-#include "mapfile/page_templates.h"
-#include "mapfile/records.h"
-#include "mapfile/report_csv.h"
-#include "mapfile/report_html.h"
-#include "mapfile/report_table.h"
-#include "mapfile/report_text.h"
-#include "mapfile/sections.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/report/page_templates.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_html.h"
+#include "mapfile/report/report_table.h"
+#include "mapfile/report/report_text.h"
+#include "mapfile/reader/sections.h"
 
 namespace fuzzing {
 

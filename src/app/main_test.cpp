@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "mapfile/path_text.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
 
 #ifndef _WIN32

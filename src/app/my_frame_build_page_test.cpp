@@ -6,7 +6,7 @@
 
 #include "app/my_frame.h"
 #include "gui_test_support.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "build/msys_command.h"
 #include "build/output_text.h"
 #include "build/toolchain_step.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "build/notice.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build::testing {
 

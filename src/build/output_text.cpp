@@ -1,6 +1,6 @@
 #include "build/output_text.h"
 
-#include "mapfile/whitespace.h"
+#include "mapfile/reader/whitespace.h"
 
 namespace build {
 namespace {

@@ -15,7 +15,7 @@
 #include "build/redirect_text.h"
 #include "build/unzip.h"
 #include "gui/wx_path.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build {
 

@@ -12,7 +12,7 @@
 #include "app/tool_folders.h"
 #include "build/zip_test_support.h"
 #include "gui_test_support.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 #include "mapfile/test_files.h"
 
 namespace build {

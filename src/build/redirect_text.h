@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build {
 

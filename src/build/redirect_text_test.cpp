@@ -8,7 +8,7 @@
 
 #include "build/job_recorder_test_support.h"
 #include "gui_test_support.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build {
 namespace {

@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-#include "mapfile/path_text.h"
+#include "mapfile/output/path_text.h"
 
 namespace build {
 

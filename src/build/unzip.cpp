@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "build/zip_archive.h"
-#include "mapfile/console.h"
+#include "mapfile/output/console.h"
 
 namespace build {
 

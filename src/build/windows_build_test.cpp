@@ -19,7 +19,7 @@
 #include "build/msys_command.h"
 #include "build/page_generation.h"
 #include "gui_test_support.h"
-#include "mapfile/path_text.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
 
 namespace build {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "mapfile/map_usage.h"
-#include "mapfile/path_text.h"
-#include "mapfile/region_budget.h"
+#include "mapfile/report/map_usage.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/compare/region_budget.h"
 
 namespace cli {
 

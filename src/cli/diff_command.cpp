@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "mapfile/map_usage.h"
-#include "mapfile/path_text.h"
-#include "mapfile/report_diff.h"
-#include "mapfile/report_diff_csv.h"
-#include "mapfile/report_diff_json.h"
-#include "mapfile/report_diff_text.h"
+#include "mapfile/report/map_usage.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/compare/report_diff.h"
+#include "mapfile/compare/report_diff_csv.h"
+#include "mapfile/compare/report_diff_json.h"
+#include "mapfile/compare/report_diff_text.h"
 
 namespace cli {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "cli/run_cli.h"
-#include "mapfile/output_file.h"
-#include "mapfile/path_text.h"
+#include "mapfile/output/output_file.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
 
 namespace {

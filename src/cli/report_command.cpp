@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "cli/command_line.h"
-#include "mapfile/page_templates.h"
-#include "mapfile/path_text.h"
-#include "mapfile/report_csv.h"
-#include "mapfile/report_job.h"
-#include "mapfile/report_json.h"
+#include "mapfile/report/page_templates.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_job.h"
+#include "mapfile/report/report_json.h"
 
 namespace cli {
 namespace {

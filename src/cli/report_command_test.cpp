@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "cli/run_cli.h"
-#include "mapfile/map_text.h"
-#include "mapfile/output_file.h"
-#include "mapfile/path_text.h"
-#include "mapfile/report_csv.h"
-#include "mapfile/report_table.h"
-#include "mapfile/sections.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/output/output_file.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_table.h"
+#include "mapfile/reader/sections.h"
 #include "mapfile/test_files.h"
 #include "mapfile/test_json.h"
 

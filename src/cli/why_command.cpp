@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "mapfile/map_text.h"
-#include "mapfile/path_text.h"
-#include "mapfile/why_linked.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/compare/why_linked.h"
 
 namespace cli {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "mapfile/cross_ref_json.h"
-#include "mapfile/path_text.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/cross_ref_json.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace cli {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/run_cli.h"
-#include "mapfile/path_text.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace {
 

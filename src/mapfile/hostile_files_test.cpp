@@ -11,10 +11,10 @@
 #include <random>
 #include <thread>
 
-#include "mapfile/output_file.h"
-#include "mapfile/report_job.h"
+#include "mapfile/output/output_file.h"
+#include "mapfile/report/report_job.h"
 #include "mapfile/test_files.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace mapfile {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "mapfile/records.h"
-#include "mapfile/report_csv.h"
-#include "mapfile/report_table.h"
-#include "mapfile/report_text.h"
-#include "mapfile/sections.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_table.h"
+#include "mapfile/report/report_text.h"
+#include "mapfile/reader/sections.h"
 
 namespace mapfile {
 namespace {

@@ -1,6 +1,6 @@
 #include "pages/file_drop_target.h"
 
-#include "mapfile/path_rules.h"
+#include "mapfile/reader/path_rules.h"
 
 void split_dropped_path(const wxString& path, wxString& folder, wxString& name) {
   std::string utf8 = path.utf8_string();

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "mapfile/report_job.h"
+#include "mapfile/report/report_job.h"
 #include "pages/file_drop_target.h"
 #include "pages/report_view.h"
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "gui_test_support.h"
-#include "mapfile/output_file.h"
-#include "mapfile/page_templates.h"
+#include "mapfile/output/output_file.h"
+#include "mapfile/report/page_templates.h"
 #include "mapfile/test_files.h"
 
 namespace pages {

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "mapfile/tree_node.h"
+#include "mapfile/xref/tree_node.h"
 
 namespace pages {
 

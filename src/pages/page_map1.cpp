@@ -14,7 +14,7 @@
 #include "app/tool_folders.h"
 #include "gui/gui_thread.h"
 #include "gui/wx_path.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace pages {
 

@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "mapfile/cross_ref_details.h"
-#include "mapfile/intermediate_files.h"
+#include "mapfile/xref/cross_ref_details.h"
+#include "mapfile/xref/intermediate_files.h"
 #include "pages/file_drop_target.h"
 #include "pages/model_tree.h"
 #include "pages/test_search_ctrl.h"

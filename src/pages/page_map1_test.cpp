@@ -15,7 +15,7 @@
 
 #include "gui_test_support.h"
 #include "mapfile/test_files.h"
-#include "mapfile/xref_job.h"
+#include "mapfile/xref/xref_job.h"
 
 namespace pages {
 namespace {

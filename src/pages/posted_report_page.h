@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "mapfile/report_job.h"
+#include "mapfile/report/report_job.h"
 
 namespace pages {
 

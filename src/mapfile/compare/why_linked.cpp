@@ -1,0 +1,107 @@
+#include "mapfile/compare/why_linked.h"
+
+#include <map>
+#include <set>
+
+#include "mapfile/compare/archive_inclusions.h"
+#include "mapfile/reader/path_rules.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/reader/whitespace.h"
+
+namespace mapfile {
+namespace {
+
+// "dir/libx.a(m.o)" splits into "dir/libx.a" and "m.o"; a text without a member gives nothing. The
+// member is in the last parentheses: the archive's path may hold some ("c:/program files (x86)/").
+bool split_member(std::string_view text, std::string_view& archive, std::string_view& member) {
+  std::size_t open = text.rfind('(');
+  if (open == std::string_view::npos || text.empty() || text.back() != ')') return false;
+  archive = text.substr(0, open);
+  member = text.substr(open + 1, text.size() - open - 2);
+  return true;
+}
+
+// Does the member `written` (as the map writes it) answer to the name the user gave?
+bool member_matches(std::string_view written, std::string_view name) {
+  if (written == name) return true;
+  std::string_view archive, member;
+  if (!split_member(written, archive, member)) return false;
+  std::string_view want_archive, want_member;
+  if (split_member(name, want_archive, want_member)) {
+    if (member != want_member) return false;
+    // "libc.a(printf.o)" matches any folder; "lib/libc.a(printf.o)" must match the path's end.
+    return want_archive.find_first_of("/\\") == std::string_view::npos
+               ? base_name(archive, PathStyle::windows) == want_archive
+               : archive.size() >= want_archive.size() &&
+                     archive.substr(archive.size() - want_archive.size()) == want_archive;
+  }
+  return member == name;
+}
+
+// The defining file of `symbol`: the file of its first line in the cross-reference table.
+std::string defining_file(std::string_view map_text, std::string_view symbol) {
+  auto lines = cross_ref_table_lines(map_text);
+  if (!lines) return {};
+  for (std::string_view line : *lines) {
+    auto fields = split_space(line);
+    if (fields.size() == 2 && fields[0] == symbol) return std::string(fields[1]);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<WhyAnswer> why_linked(std::string_view map_text, std::string_view name) {
+  auto inclusions = read_archive_inclusions(map_text);
+  if (!inclusions) return inclusions.failure();
+  std::map<std::string_view, const ArchiveInclusion*> by_member;
+  for (const auto& inclusion : *inclusions) by_member.emplace(inclusion.member, &inclusion);
+
+  std::vector<std::string> members;
+  for (const auto& inclusion : *inclusions)
+    if (member_matches(inclusion.member, name)) members.push_back(inclusion.member);
+  WhyAnswer answer;
+  if (members.empty()) {
+    // A symbol: the member that was pulled in for it, else the file that defines it.
+    for (const auto& inclusion : *inclusions)
+      if (inclusion.symbol == name) members.push_back(inclusion.member);
+    if (members.empty()) {
+      std::string file = defining_file(map_text, name);
+      if (file.empty())
+        return Failure{"no archive member or symbol " + std::string(name) + " in this map"};
+      if (by_member.count(file))
+        members.push_back(file);
+      else
+        answer.defined_in = file;
+    }
+  }
+  for (const auto& member : members) {
+    WhyChain chain{member, {}};
+    std::set<std::string_view> seen{member};
+    for (auto it = by_member.find(member); it != by_member.end();) {
+      const ArchiveInclusion& inclusion = *it->second;
+      chain.steps.push_back({inclusion.referrer, inclusion.symbol});
+      if (!seen.insert(inclusion.referrer).second) break;  // a loop: the map is damaged
+      it = by_member.find(inclusion.referrer);
+    }
+    answer.chains.push_back(std::move(chain));
+  }
+  return answer;
+}
+
+std::string format_why_chain(const WhyChain& chain, bool full_paths) {
+  auto shown = [&](std::string_view file) {
+    std::string_view archive, member;
+    if (full_paths || !split_member(file, archive, member)) return std::string(file);
+    return std::string(base_name(archive, PathStyle::windows)) + "(" + std::string(member) + ")";
+  };
+  std::string text = shown(chain.member);
+  for (const auto& step : chain.steps) {
+    text += " <- ";
+    text += step.file.empty() ? std::string("the link's command line") : shown(step.file);
+    if (!step.symbol.empty()) text += " (" + step.symbol + ")";
+  }
+  return text;
+}
+
+}  // namespace mapfile

@@ -1,0 +1,85 @@
+#include "mapfile/report/report_job.h"
+
+#include <exception>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "mapfile/output/console.h"
+#include "mapfile/report/map_usage.h"
+#include "mapfile/output/output_file.h"
+#include "mapfile/report/page_templates.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/report/report_csv.h"
+#include "mapfile/report/report_text.h"
+
+namespace mapfile {
+ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
+                           std::string file_name, ReportKind kind, std::filesystem::path out_dir,
+                           std::string sort_key)
+    : page_(std::move(page)),
+      folder_(std::move(folder)),
+      file_name_(std::move(file_name)),
+      kind_(kind),
+      out_dir_(std::move(out_dir)),
+      sort_key_(std::move(sort_key)) {}
+
+Result<ReportOutput> ParseMapFile::run() {
+  page_->show_html(notice_page(file_name_));
+
+  const std::filesystem::path map_path =
+      folder_.empty() ? utf8_path(file_name_) : utf8_path(folder_) / utf8_path(file_name_);
+  auto usage = read_map_usage(map_path);
+  if (!usage) return usage.failure();
+  if (usage->regions.empty()) {
+    console_message("no memory definite address hint");
+    return no_memory_regions(map_path);
+  }
+
+  const std::vector<MemoryRegion> columns = region_columns(usage->regions);
+  page_->set_sort_keys(sort_keys(columns));
+  if (sort_key_.empty())
+    page_->select_first_sort_key();
+  else
+    page_->select_sort_key(sort_key_);
+
+  const std::string effective_key = sort_key_.empty() ? "module" : sort_key_;
+  auto table = compute_report(usage->entries, columns, kind_, effective_key);
+  if (!table) return table.failure();
+
+  // The entries are done with: a big map's memory goes back before rendering.
+  usage = MapUsage();
+
+  std::string page = report_page(*table);
+  page_->show_html(page);
+
+  ReportOutput output{report_files(out_dir_, file_name_), render_text(*table), {}};
+  const std::string csv = render_csv(*table);
+  output.table = std::move(table).value();
+
+  std::lock_guard lock(report_files_mutex());
+  for (auto [path, content] : {std::pair{&output.files.csv, std::string_view(csv)},
+                               std::pair{&output.files.html, std::string_view(page)},
+                               std::pair{&output.files.txt, std::string_view(output.text)}}) {
+    if (Status written = write_output_file(*path, content); !written) return written.failure();
+  }
+  return output;
+}
+
+void ParseMapFile::start(ParseMapFile job) {
+  try {
+    std::thread([job = std::move(job)]() mutable {
+      try {
+        (void)job.run();
+      } catch (const std::bad_alloc&) {
+        // Out of memory on a huge map: the job ends quietly, the page keeps what it showed.
+      } catch (const std::exception&) {
+      } catch (...) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread could be started: like any failed job, this one ends without a word.
+  }
+}
+
+}  // namespace mapfile

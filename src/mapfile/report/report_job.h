@@ -1,0 +1,79 @@
+#pragma once
+// ParseMapFile, the memory report job: shows a notice, reads a map file, offers its sort keys,
+// computes the report of one kind, shows it as a page and writes it as <stem>.csv, <stem>.html and
+// <stem>.txt into an output folder. The memory map pages start it on a thread of its own; the
+// command line runs it directly.
+//
+// A job that fails ends there: what it showed stays shown, no file after the failing step is
+// written, and the reason (in a user's words) is all it returns. No dialog, and no console line
+// except "no memory definite address hint" for a map without memory regions.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mapfile/report/report_files.h"
+#include "mapfile/report/report_table.h"
+#include "mapfile/result.h"
+
+namespace mapfile {
+
+// What a report job may show on its page. The job calls these on its own thread, in this order:
+// show_html (the notice); then, once the map is read, set_sort_keys followed by select_sort_key or
+// select_first_sort_key; then show_html (the report). A page in a window must post each call to
+// its GUI thread and apply them in the order they were made.
+class ReportPage {
+ public:
+  virtual ~ReportPage() = default;
+  // Replaces the whole page shown. Lines end with LF.
+  virtual void show_html(std::string page) = 0;
+  // Replaces the sort choice's entries; none of them is selected afterwards.
+  virtual void set_sort_keys(std::vector<std::string> keys) = 0;
+  // Selects the entry with this text; selects nothing when no entry has it.
+  virtual void select_sort_key(std::string key) = 0;
+  virtual void select_first_sort_key() = 0;
+};
+
+// What a finished job leaves besides its page: the files it wrote, the report as text, and the
+// report itself for other renderings.
+struct ReportOutput {
+  ReportFiles files;
+  std::string text;
+  ReportTable table;
+};
+
+class ParseMapFile {
+ public:
+  // `folder` and `file_name` (UTF-8) name the map file; the report files go into `out_dir`. An
+  // empty `sort_key` (the page's sort choice had no selection) selects the first key and sorts by
+  // "module".
+  ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder, std::string file_name,
+               ReportKind kind, std::filesystem::path out_dir, std::string sort_key = "module");
+
+  // Runs the job on the calling thread, start to end. Exceptions from the standard library (out of
+  // memory, above all) pass through.
+  Result<ReportOutput> run();
+
+  // Runs the job once on a detached thread and returns at once. Nothing waits for it and nothing
+  // escapes its thread: a failure or an exception ends it quietly. When no thread can be started,
+  // the job does not run.
+  static void start(ParseMapFile job);
+
+  // The parameters the job was made with.
+  const std::string& folder() const { return folder_; }
+  const std::string& file_name() const { return file_name_; }
+  ReportKind kind() const { return kind_; }
+  const std::filesystem::path& out_dir() const { return out_dir_; }
+  const std::string& sort_key() const { return sort_key_; }
+
+ private:
+  std::shared_ptr<ReportPage> page_;
+  std::string folder_;
+  std::string file_name_;
+  ReportKind kind_;
+  std::filesystem::path out_dir_;
+  std::string sort_key_;
+};
+
+}  // namespace mapfile

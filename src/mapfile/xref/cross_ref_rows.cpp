@@ -1,0 +1,89 @@
+#include "mapfile/xref/cross_ref_rows.h"
+
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "mapfile/reader/path_rules.h"
+
+namespace mapfile {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Calls `on_record(line_number, fields)` for each line of `text` that holds anything besides blanks
+// and tabs; `fields` holds its first `max_fields` fields. `on_record` returns false to stop.
+template <std::size_t max_fields, class OnRecord>
+void for_each_record(std::string_view text, OnRecord on_record) {
+  std::size_t line_number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t lf = text.find('\n', start);
+    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+
+    std::string_view fields[max_fields];
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (count < max_fields) {
+      while (i < line.size() && is_blank(line[i])) ++i;
+      if (i >= line.size()) break;
+      std::size_t field_start = i;
+      while (i < line.size() && !is_blank(line[i])) ++i;
+      fields[count++] = line.substr(field_start, i - field_start);
+    }
+    if (count == 0) continue;
+    if (!on_record(line_number, std::span<const std::string_view>(fields, count))) return;
+  }
+}
+
+}  // namespace
+
+std::vector<SymbolDefinition> read_symbol_definitions(std::string_view func_text) {
+  std::vector<SymbolDefinition> definitions;
+  for_each_record<2>(func_text, [&](std::size_t, std::span<const std::string_view> fields) {
+    SymbolDefinition d;
+    d.func = fields[0];
+    if (fields.size() > 1) d.file_full = fields[1];
+    d.file = module_name(d.file_full);
+    definitions.push_back(std::move(d));
+    return true;
+  });
+  return definitions;
+}
+
+ReadBackRows read_cross_ref_rows(std::string_view tmp_text) {
+  ReadBackRows out;
+  for_each_record<3>(tmp_text, [&](std::size_t line, std::span<const std::string_view> fields) {
+    if (fields.size() < 2) {
+      out.line_without_file = line;
+      return false;
+    }
+    CrossRefRow row;
+    row.func = fields[0];
+    row.file = fields[1];
+    if (fields.size() > 2) row.other = fields[2];
+    out.rows.push_back(row);
+    return true;
+  });
+  return out;
+}
+
+DefiningFiles complete_rows(std::vector<CrossRefRow>& rows,
+                            const std::vector<SymbolDefinition>& symbol_definitions) {
+  DefiningFiles defining_files;
+  defining_files.reserve(symbol_definitions.size());
+  for (const SymbolDefinition& d : symbol_definitions) defining_files[d.func] += d.file;
+
+  for (CrossRefRow& row : rows) {
+    row.afile = base_name(row.file);
+    if (auto found = defining_files.find(row.func); found != defining_files.end())
+      row.func_file = found->second;
+  }
+  std::erase_if(rows, [](const CrossRefRow& row) { return !row.other && !row.func_file; });
+  return defining_files;
+}
+
+}  // namespace mapfile

@@ -1,0 +1,40 @@
+#pragma once
+// Reading the intermediate files back, and completing the rows of the cross-reference table.
+//
+// Both files are read line by line: a line that holds anything besides blanks and tabs is one
+// record, split at runs of blanks and tabs; its fields fill the record's fields in order, and fields
+// beyond them are ignored.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "mapfile/xref/cross_ref_data_set.h"
+
+namespace mapfile {
+
+// The definitions of map_file_func (fields: func, file_full), each with the module name of its
+// file_full. A line of one field gives an empty file_full.
+std::vector<SymbolDefinition> read_symbol_definitions(std::string_view func_text);
+
+struct ReadBackRows {
+  std::vector<CrossRefRow> rows;  // func, file and other set, viewing the text; the rest not yet
+  // 1-based line of map_file_tmp that holds a single field (a symbol without a file), or 0. Reading
+  // stops there: such a row ends the analysis.
+  std::size_t line_without_file = 0;
+};
+
+// The rows of map_file_tmp (fields: func, file, other), viewing `tmp_text`.
+ReadBackRows read_cross_ref_rows(std::string_view tmp_text);
+
+// The defining files of each symbol run together, keyed by symbol. Completed rows view its texts.
+using DefiningFiles = std::unordered_map<std::string_view, std::string>;
+
+// Sets afile and func_file of every row, then drops the rows that have neither other nor func_file.
+// The result owns the func_file texts and views the funcs of `symbol_definitions`; both must
+// outlive the rows.
+[[nodiscard]] DefiningFiles complete_rows(std::vector<CrossRefRow>& rows,
+                                          const std::vector<SymbolDefinition>& symbol_definitions);
+
+}  // namespace mapfile

@@ -1,0 +1,151 @@
+#include "mapfile/xref/xref_job.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "mapfile/xref/count_table.h"
+#include "mapfile/xref/cross_ref_index.h"
+#include "mapfile/xref/cross_ref_rows.h"
+#include "mapfile/xref/cross_ref_split.h"
+#include "mapfile/xref/cross_ref_trees.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/reader/whitespace.h"
+
+namespace mapfile {
+namespace {
+
+// Why a line of the table gave a row without a file. `tmp_line` is the 1-based line of
+// map_file_tmp, which holds the table's lines one for one.
+Failure describe_line_without_file(std::string_view map_text, const std::string& filename,
+                                   std::size_t tmp_line) {
+  auto table = cross_ref_table_lines(map_text);
+  if (!table || tmp_line == 0 || tmp_line > table->size())
+    return Failure{"a line of the cross-reference table of " + filename + " names no file"};
+  std::string_view line = (*table)[tmp_line - 1];
+  std::size_t lines_before_table = static_cast<std::size_t>(
+      std::count(map_text.data(), (*table)[0].data(), '\n'));
+  std::string where = "line " + std::to_string(lines_before_table + tmp_line) + " of " + filename;
+  if (split_space(line).empty())
+    return Failure{"a blank line inside the cross-reference table at " + where +
+                   ": every line of the table must name a file"};
+  const bool after_a_symbol =
+      std::any_of(table->begin(), table->begin() + static_cast<std::ptrdiff_t>(tmp_line - 1),
+                  [](std::string_view l) { return split_space(l).size() == 2; });
+  if (!after_a_symbol)
+    return Failure{where + " names a file before the first symbol of the cross-reference table"};
+  return Failure{where + " cannot be read as a symbol and a file (its fields are not separated "
+                         "by blanks or tabs)"};
+}
+
+}  // namespace
+
+ReadMapFile::ReadMapFile(std::shared_ptr<CrossRefPage> frame, const std::filesystem::path& filedir,
+                         std::string filename, IntermediateFiles files)
+    : frame_(std::move(frame)),
+      filename_(std::move(filename)),
+      filepath_(filedir / utf8_path(filename_)),
+      files_(std::move(files)) {}
+
+Result<CrossRefAnalysis> ReadMapFile::run() {
+  try {
+    return analyse();
+  } catch (const std::bad_alloc&) {
+    return Failure{"not enough memory to analyse " + filename_};
+  } catch (const std::exception& e) {
+    return Failure{"the analysis of " + filename_ + " stopped: " + e.what()};
+  }
+}
+
+void ReadMapFile::start() && {
+  try {
+    std::thread([job = std::move(*this)]() mutable {
+      try {
+        (void)job.run();
+      } catch (...) {
+        // run() reports through its result; nothing may leave the thread.
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the analysis does not run, as if it had failed at once.
+  }
+}
+
+Result<CrossRefAnalysis> ReadMapFile::analyse() {
+  if (frame_) frame_->show_placeholder();
+
+  auto map_text = read_map_text(filepath_);
+  if (!map_text) return map_text.failure();
+  const std::string& text = *map_text;
+
+  auto archive = cut_section(text, MarkerSection::archive_members);
+  if (!archive) return archive.failure();
+  if (!*archive)
+    return Failure{filename_ + " has no archive-member part (\"Archive member included\" up to "
+                               "\"OUTPUT(\"), so it cannot be analysed"};
+
+  auto data_set = std::make_shared<CrossRefDataSet>();
+  data_set->filename = filename_;
+  auto text_sizes = find_text_symbol_sizes(**archive);
+  if (!text_sizes) return Failure{"a symbol size in " + filename_ + ": " + text_sizes.reason()};
+  data_set->text_symbol_sizes = std::move(text_sizes).value();
+  auto first_sizes = find_first_symbol_sizes(**archive);
+  if (!first_sizes) return Failure{"a symbol size in " + filename_ + ": " + first_sizes.reason()};
+  data_set->first_symbol_sizes = std::move(first_sizes).value();
+
+  CrossRefAnalysis analysis;
+  // The rows view the read-back text and the defining files; the index views the rows' texts.
+  std::string tmp_text;
+  DefiningFiles defining_files;
+  std::vector<CrossRefRow> rows;
+  std::unique_ptr<CrossRefIndex> index;
+  {
+    // From creating map_file_tmp until map_file_parse is written, no other job may touch the files:
+    // this job reads back what it wrote.
+    std::unique_lock lock(intermediate_files_mutex());
+    if (auto split = get_contents(text, files_); !split) return split.failure();
+
+    auto func_text = read_map_text(files_.func);
+    if (!func_text) return func_text.failure();
+    data_set->symbol_definitions = read_symbol_definitions(*func_text);
+
+    auto tmp_read = read_map_text(files_.tmp);
+    if (!tmp_read) return tmp_read.failure();
+    tmp_text = std::move(tmp_read).value();
+    ReadBackRows read_back = read_cross_ref_rows(tmp_text);
+    if (read_back.line_without_file)
+      return describe_line_without_file(text, filename_, read_back.line_without_file);
+    rows = std::move(read_back.rows);
+
+    defining_files = complete_rows(rows, data_set->symbol_definitions);
+    if (std::none_of(rows.begin(), rows.end(), [](const CrossRefRow& r) { return r.func_file; })) {
+      auto table = cross_ref_table_lines(text);
+      if (table && table->empty())
+        return Failure{filename_ + " has no cross-reference table (link with -Wl,--cref)"};
+      return Failure{"the cross-reference table of " + filename_ + " defines no symbol"};
+    }
+
+    index = std::make_unique<CrossRefIndex>(rows);
+    std::vector<CountEntry> count = count_table(*index);
+    if (auto written = write_text_file(files_.parse, render_count_table(*index, count)); !written)
+      return written.failure();
+    if (keep_count_rows_) analysis.count_rows = count_rows(*index, count);
+  }
+
+  data_set->rootlist1 = build_rootlist1(*index);
+  Rootlist2 rootlist2 = build_rootlist2(*index);
+  data_set->rootlist2 = std::move(rootlist2.model);
+  data_set->dict_file = std::move(rootlist2.dict_file);
+
+  analysis.data_set = std::move(data_set);
+  if (frame_) frame_->show_data_set(analysis.data_set);
+  return analysis;
+}
+
+}  // namespace mapfile
