@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mapfile/reader/hex.h"
+#include "mapfile/reader/module_text.h"
 #include "mapfile/reader/pattern.h"
 #include "mapfile/reader/whitespace.h"
 
@@ -40,38 +41,140 @@ Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view tex
 const char* const text_symbol_expression =
     R"(\.text\.(.*)(?:\s|\n\s*)(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
 
+// Input-section lines: "(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n". A module text that holds blanks (a
+// toolchain under "Program Files") is the rest of the line instead; the second branch finds such a
+// line, and spaced_module_text() decides whether its rest is a module. The branch is possessive and
+// ends at the line's LF, or at the end of a text without a last LF, so a failing line is passed
+// over in one step and a line of numbers without end stays linear.
+const char* const section_line_expression =
+    R"((0x\w+)[ \t]+(0x\w+)[ \t]+(?|(\S+)\n|(\S++[ \t]++\S[^\n]*+)(?:\n|\z)))";
+const char* const plain_section_line_expression = R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
+
+// One input-section line: its match (groups 1 and 2 the numbers) and its module text, which views
+// the scanned text.
+struct SectionLine {
+  const Match& match;
+  std::string_view module;
+};
+
+// Calls `on_line` for each input-section line of `text`, in text order. A line whose module text
+// is one word matches exactly as it always did: when the rest of a line holds blanks, the one-word
+// form is still looked for further on in that line first, and wins.
+template <class OnLine>
+Status for_each_section_line(std::string_view text, OnLine on_line) {
+  static const Pattern pattern(section_line_expression);
+  static const Pattern plain(plain_section_line_expression);
+  std::optional<Failure> failure;
+  Status scanned = pattern.for_each_match(text, [&](const Match& m) {
+    if (failure) return;
+    std::string_view rest = m.group(3);
+    if (rest.find_first_of(" \t") == std::string_view::npos) {
+      on_line(SectionLine{m, rest});
+      return;
+    }
+    // The one-word form later in the same line (the line is all that is left of this match).
+    std::string_view line_rest = text.substr(m.start() + 1, m.end() - m.start() - 1);
+    auto later = plain.first_match(line_rest);
+    if (!later) {
+      failure = later.failure();
+      return;
+    }
+    if (*later) {
+      Match shifted = **later;
+      // Views stay valid: they point into `text` already.
+      on_line(SectionLine{shifted, shifted.group(3)});
+      return;
+    }
+    bool ends_line = m.end() > m.start() && text[m.end() - 1] == '\n';
+    if (!ends_line) return;
+    if (auto module = spaced_module_text(rest)) on_line(SectionLine{m, *module});
+  });
+  if (!scanned) return scanned;
+  if (failure) return *failure;
+  return ok_status();
+}
+
+// The same part of `original` that `view` is of `scanned` (both have the same length).
+std::string_view same_place(std::string_view view, std::string_view scanned,
+                            std::string_view original) {
+  if (view.data() == nullptr) return view;
+  return original.substr(view.data() - scanned.data(), view.size());
+}
+
+// A symbol-size search over the archive-member part: module texts that hold blanks are joined
+// first, and every group is read from the text as written.
+template <class Make>
+Result<std::vector<SymbolSize>> collect_symbol_sizes(const Pattern& pattern,
+                                                     std::string_view archive_members, Make make) {
+  auto joined = join_spaced_module_texts(archive_members);
+  if (!joined) return joined.failure();
+  if (!*joined)
+    return collect<SymbolSize>(pattern, archive_members, [&](const Match& m) {
+      return make([&](std::size_t i) { return m.group(i); });
+    });
+  std::string_view scanned = **joined;
+  return collect<SymbolSize>(pattern, scanned, [&](const Match& m) {
+    return make([&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
+  });
+}
+
 }  // namespace
+
+Result<std::optional<std::string>> join_spaced_module_texts(std::string_view text) {
+  std::optional<std::string> joined;
+  Status scanned = for_each_section_line(text, [&](const SectionLine& line) {
+    if (line.module.find_first_of(" \t") == std::string_view::npos) return;
+    if (!joined) joined.emplace(text);
+    std::size_t from = line.module.data() - text.data();
+    std::size_t to = text.find('\n', from);
+    for (std::size_t i = from; i < to; ++i)
+      if ((*joined)[i] == ' ' || (*joined)[i] == '\t') (*joined)[i] = '\x01';
+  });
+  if (!scanned) return scanned.failure();
+  return joined;
+}
 
 Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members) {
   static const Pattern pattern(text_symbol_expression);
-  return collect<SymbolSize>(pattern, archive_members, [](const Match& m) -> Result<SymbolSize> {
-    auto size = parse_hex_u64(m.group(3));
+  return collect_symbol_sizes(pattern, archive_members, [](auto group) -> Result<SymbolSize> {
+    auto size = parse_hex_u64(group(3));
     if (!size) return size.failure();
-    return SymbolSize{std::string(trim_space(m.group(1))), std::string(m.group(2)), *size,
-                      std::string(m.group(4))};
+    return SymbolSize{std::string(trim_space(group(1))), std::string(group(2)), *size,
+                      std::string(trim_space(group(4)))};
   });
 }
 
 Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members) {
   static const Pattern pattern(
       R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n[ \t]+(0x\w+)[ \t]+(\S+)\n)");
-  return collect<SymbolSize>(pattern, archive_members, [](const Match& m) -> Result<SymbolSize> {
-    auto size = parse_hex_u64(m.group(2));
+  return collect_symbol_sizes(pattern, archive_members, [](auto group) -> Result<SymbolSize> {
+    auto size = parse_hex_u64(group(2));
     if (!size) return size.failure();
-    return SymbolSize{std::string(trim_space(m.group(5))), std::string(m.group(1)), *size,
-                      std::string(m.group(3))};
+    return SymbolSize{std::string(trim_space(group(5))), std::string(group(1)), *size,
+                      std::string(trim_space(group(3)))};
   });
 }
 
 Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map) {
-  static const Pattern pattern(R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)");
-  return collect<SectionEntry>(pattern, memory_map, [](const Match& m) -> Result<SectionEntry> {
-    auto address = parse_hex_u64(m.group(1));
-    if (!address) return address.failure();
-    auto size = parse_hex_u64(m.group(2));
-    if (!size) return size.failure();
-    return SectionEntry{*address, *size, std::string(m.group(3)), std::nullopt};
+  std::vector<SectionEntry> entries;
+  std::optional<Failure> failure;
+  Status scanned = for_each_section_line(memory_map, [&](const SectionLine& line) {
+    if (failure) return;
+    auto address = parse_hex_u64(line.match.group(1));
+    if (!address) {
+      failure = address.failure();
+      return;
+    }
+    auto size = parse_hex_u64(line.match.group(2));
+    if (!size) {
+      failure = size.failure();
+      return;
+    }
+    entries.push_back(SectionEntry{*address, *size, std::string(line.module), std::nullopt});
   });
+  if (!scanned) return scanned.failure();
+  if (failure) return *failure;
+  return entries;
 }
 
 Result<std::vector<SectionEntry>> find_fill_entries(std::string_view memory_map) {

@@ -187,3 +187,50 @@ TEST(TextSymbolSizes, AgreesWithTheGreedyExpression) {
 
 }  // namespace
 }  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// A toolchain installed under "Program Files": its module texts hold blanks and are taken whole,
+// while output-section lines with a load address and ld's stubs stay no entries.
+TEST(SectionEntries, TakeModuleTextsThatHoldBlanks) {
+  const std::string map =
+      " .text          0x00000100       0x28 c:/program files (x86)/avr/lib/avr6/libgcc.a(_udivmodsi4.o)\n"
+      " .text\t0x00000128\t0x10\tC:\\Program Files\\GNU Arm\\lib\\libc_nano.a(lib_a-memset.o)  \n"
+      ".data           0x00800100       0x12 load address 0x00000400\n"
+      ".data           0x00800100       0x12 加载地址 0x00000400\n"
+      " .stub          0x00000200        0x8 linker stubs\n"
+      " .text          0x00000300        0x4 build/main.o\n"
+      " .text          0x00000304        0x4 build/trailing.o \n"
+      " .odd           0x1 0x2 a/b c 0x3 0x4 later/one_word.o\n";
+  EXPECT_EQ(ok(find_section_entries(map)),
+            (Entries{{0x100, 0x28, "c:/program files (x86)/avr/lib/avr6/libgcc.a(_udivmodsi4.o)", {}},
+                     {0x128, 0x10, "C:\\Program Files\\GNU Arm\\lib\\libc_nano.a(lib_a-memset.o)", {}},
+                     {0x300, 4, "build/main.o", {}},
+                     // the one-word form further on in a line wins over the rest of the line
+                     {0x3, 4, "later/one_word.o", {}}}));
+}
+
+TEST(SymbolSizes, TakeModuleTextsThatHoldBlanks) {
+  const std::string part =
+      " .text.__udivmodsi4\n"
+      "                0x00000100       0x28 c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)\n"
+      "                0x00000100                __udivmodsi4\n"
+      " .text.memset   0x00000128       0x10 C:\\Program Files\\arm\\libc.a(lib_a-memset.o)\n"
+      "                0x00000128                memset\n"
+      " .text.main     0x00000200        0x8 build/main.o\n"
+      "                0x00000200                main\n";
+  EXPECT_EQ(ok(find_text_symbol_sizes(part)),
+            (Symbols{{"__udivmodsi4", "0x00000100", 0x28,
+                      "c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)"},
+                     {"memset", "0x00000128", 0x10, "C:\\Program Files\\arm\\libc.a(lib_a-memset.o)"},
+                     {"main", "0x00000200", 8, "build/main.o"}}));
+  EXPECT_EQ(ok(find_first_symbol_sizes(part)),
+            (Symbols{{"__udivmodsi4", "0x00000100", 0x28,
+                      "c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)"},
+                     {"memset", "0x00000128", 0x10, "C:\\Program Files\\arm\\libc.a(lib_a-memset.o)"},
+                     {"main", "0x00000200", 8, "build/main.o"}}));
+}
+
+}  // namespace
+}  // namespace mapfile
