@@ -84,7 +84,7 @@ inline std::string check_cross_reference(std::string_view bytes,
     auto path = data.dict_file.find(file.label);
     if (!broken.check(path != data.dict_file.end(), "a file of tree 2 is not in dict_file"))
       continue;
-    broken.check(base_name(path->second) == file.label,
+    broken.check(base_name(path->second, mapfile::map_path_style) == file.label,
                  "a file of tree 2 is not labelled with its base name");
     broken.check(ascending(file.children), "tree 2's defining files are not ascending");
     for (const TreeNode& func_file_node : file.children) {

@@ -72,7 +72,7 @@ void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_
   std::size_t symbol_nodes = 0;
   for (const TreeNode& file : data.rootlist2) {
     ASSERT_TRUE(data.dict_file.count(file.label)) << file.label;
-    EXPECT_EQ(base_name(data.dict_file.at(file.label)), file.label);
+    EXPECT_EQ(base_name(data.dict_file.at(file.label), map_path_style), file.label);
     EXPECT_TRUE(ascending(file.children)) << file.label;
     for (const TreeNode& func_file : file.children) {
       EXPECT_TRUE(ascending(func_file.children)) << func_file.label;

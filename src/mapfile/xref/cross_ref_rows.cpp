@@ -78,7 +78,7 @@ DefiningFiles complete_rows(std::vector<CrossRefRow>& rows,
   for (const SymbolDefinition& d : symbol_definitions) defining_files[d.func] += d.file;
 
   for (CrossRefRow& row : rows) {
-    row.afile = base_name(row.file);
+    row.afile = base_name(row.file, map_path_style);
     if (auto found = defining_files.find(row.func); found != defining_files.end())
       row.func_file = found->second;
   }
