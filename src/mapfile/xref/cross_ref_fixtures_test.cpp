@@ -43,9 +43,16 @@ bool ascending(const TreeModel& nodes) {
 void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_file_text) {
   const CrossRefDataSet& data = *analysis.data_set;
 
-  // Defining files of each symbol, run together, as the definitions give them.
+  // Defining files of each symbol as the definitions give them: each once, in file order.
   std::map<std::string, std::string> defining;
-  for (const SymbolDefinition& d : data.symbol_definitions) defining[d.func] += d.file;
+  for (const SymbolDefinition& d : data.symbol_definitions) {
+    std::string& files = defining[d.func];
+    const std::string listed = ", " + files + ", ";
+    if (files.empty())
+      files = d.file;
+    else if (listed.find(", " + d.file + ", ") == std::string::npos)
+      files += ", " + d.file;
+  }
   EXPECT_EQ(data.symbol_definitions.size(),
             static_cast<std::size_t>(std::count(func_file_text.begin(), func_file_text.end(), '\n')));
 
