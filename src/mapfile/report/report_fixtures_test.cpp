@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "mapfile/reader/map_text.h"
@@ -132,12 +133,21 @@ TEST(ReportFixtures, ModuleTextsWithBlanksCountOnce) {
             "limit,,,65536,8192\n");
 }
 
-// A map linked on Windows gives the same rows wherever it is read: "nofp\\libgcc.a" is libgcc.a.
+// A map linked on Windows gives the same rows wherever it is read: "lwip\\liblwip.a" is liblwip.a,
+// and the report equals that of the same map with every "\\" written as "/".
 TEST(ReportFixtures, WindowsPathsAreNamedByTheirBaseName) {
-  const std::string afile =
-      csv_of(testing::fixture("real/21_xtensa-esp32-idf-msys-windows.map"), ReportKind::afile);
-  EXPECT_EQ(afile.find('\\'), std::string::npos) << afile;
-  EXPECT_NE(afile.find(",liblwip.a,"), std::string::npos) << afile;
+  const fs::path windows = testing::fixture("real/21_xtensa-esp32-idf-msys-windows.map");
+  testing::TempDir dir;
+  std::string text = testing::read_file(windows);
+  ASSERT_NE(text.find('\\'), std::string::npos);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const fs::path slashes = dir.write("slashes.map", text);
+  for (ReportKind kind : {ReportKind::afile, ReportKind::ofile}) {
+    const std::string csv = csv_of(windows, kind);
+    EXPECT_EQ(csv.find('\\'), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",liblwip.a,"), std::string::npos) << csv;
+    EXPECT_EQ(csv, csv_of(slashes, kind));
+  }
 }
 
 TEST(ReportFixtures, ArchivesOfOneBaseNameShareTheirRows) {
