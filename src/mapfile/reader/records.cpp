@@ -42,12 +42,14 @@ const char* const text_symbol_expression =
     R"(\.text\.(.*)(?:\s|\n\s*)(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
 
 // Input-section lines: "(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n". A module text that holds blanks (a
-// toolchain under "Program Files") is the rest of the line instead; the second branch finds such a
-// line, and spaced_module_text() decides whether its rest is a module. The branch is possessive and
-// ends at the line's LF, or at the end of a text without a last LF, so a failing line is passed
-// over in one step and a line of numbers without end stays linear.
+// toolchain under "Program Files") is the rest of the line instead: group 4 takes what follows the
+// first word when more words follow, and spaced_module_text() decides whether the whole rest is a
+// module. Both branches share the first word, and the second is possessive and ends at the line's
+// LF, or at the end of a text without a last LF, so a failing line is passed over in one step and
+// a line of numbers without end stays linear. ("\S+\n" never gives back a character that could
+// help, so "\S++" matches the same.)
 const char* const section_line_expression =
-    R"((0x\w+)[ \t]+(0x\w+)[ \t]+(?|(\S+)\n|(\S++[ \t]++\S[^\n]*+)(?:\n|\z)))";
+    R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S++)(?:\n|([ \t]++\S[^\n]*+)(?:\n|\z)))";
 const char* const plain_section_line_expression = R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
 
 // One input-section line: its match (groups 1 and 2 the numbers) and its module text, which views
@@ -55,6 +57,7 @@ const char* const plain_section_line_expression = R"((0x\w+)[ \t]+(0x\w+)[ \t]+(
 struct SectionLine {
   const Match& match;
   std::string_view module;
+  bool spaced = false;  // the module is the rest of its line and holds blanks
 };
 
 // Calls `on_line` for each input-section line of `text`, in text order. A line whose module text
@@ -67,11 +70,12 @@ Status for_each_section_line(std::string_view text, OnLine on_line) {
   std::optional<Failure> failure;
   Status scanned = pattern.for_each_match(text, [&](const Match& m) {
     if (failure) return;
-    std::string_view rest = m.group(3);
-    if (rest.find_first_of(" \t") == std::string_view::npos) {
-      on_line(SectionLine{m, rest});
+    if (m.group(4).empty()) {
+      on_line(SectionLine{m, m.group(3)});
       return;
     }
+    const std::string_view rest(m.group(3).data(),
+                                m.group(4).data() + m.group(4).size() - m.group(3).data());
     // The one-word form later in the same line (the line is all that is left of this match).
     std::string_view line_rest = text.substr(m.start() + 1, m.end() - m.start() - 1);
     auto later = plain.first_match(line_rest);
@@ -87,7 +91,7 @@ Status for_each_section_line(std::string_view text, OnLine on_line) {
     }
     bool ends_line = m.end() > m.start() && text[m.end() - 1] == '\n';
     if (!ends_line) return;
-    if (auto module = spaced_module_text(rest)) on_line(SectionLine{m, *module});
+    if (auto module = spaced_module_text(rest)) on_line(SectionLine{m, *module, true});
   });
   if (!scanned) return scanned;
   if (failure) return *failure;
@@ -101,21 +105,49 @@ std::string_view same_place(std::string_view view, std::string_view scanned,
   return original.substr(view.data() - scanned.data(), view.size());
 }
 
-// A symbol-size search over the archive-member part: module texts that hold blanks are joined
-// first, and every group is read from the text as written.
+// A symbol-size search over the archive-member part, `joined` being its form with the module texts
+// that hold blanks joined (or nothing when it has none); every group is read from the text as
+// written.
 template <class Make>
 Result<std::vector<SymbolSize>> collect_symbol_sizes(const Pattern& pattern,
-                                                     std::string_view archive_members, Make make) {
-  auto joined = join_spaced_module_texts(archive_members);
-  if (!joined) return joined.failure();
-  if (!*joined)
+                                                     std::string_view archive_members,
+                                                     const std::optional<std::string>& joined,
+                                                     Make make) {
+  if (!joined)
     return collect<SymbolSize>(pattern, archive_members, [&](const Match& m) {
       return make([&](std::size_t i) { return m.group(i); });
     });
-  std::string_view scanned = **joined;
+  std::string_view scanned = *joined;
   return collect<SymbolSize>(pattern, scanned, [&](const Match& m) {
     return make([&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
   });
+}
+
+Result<std::vector<SymbolSize>> text_symbol_sizes(std::string_view archive_members,
+                                                  const std::optional<std::string>& joined) {
+  static const Pattern pattern(text_symbol_expression);
+  return collect_symbol_sizes(pattern, archive_members, joined,
+                              [](auto group) -> Result<SymbolSize> {
+                                auto size = parse_hex_u64(group(3));
+                                if (!size) return size.failure();
+                                return SymbolSize{std::string(trim_space(group(1))),
+                                                  std::string(group(2)), *size,
+                                                  std::string(trim_space(group(4)))};
+                              });
+}
+
+Result<std::vector<SymbolSize>> first_symbol_sizes(std::string_view archive_members,
+                                                   const std::optional<std::string>& joined) {
+  static const Pattern pattern(
+      R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n[ \t]+(0x\w+)[ \t]+(\S+)\n)");
+  return collect_symbol_sizes(pattern, archive_members, joined,
+                              [](auto group) -> Result<SymbolSize> {
+                                auto size = parse_hex_u64(group(2));
+                                if (!size) return size.failure();
+                                return SymbolSize{std::string(trim_space(group(5))),
+                                                  std::string(group(1)), *size,
+                                                  std::string(trim_space(group(3)))};
+                              });
 }
 
 }  // namespace
@@ -123,7 +155,7 @@ Result<std::vector<SymbolSize>> collect_symbol_sizes(const Pattern& pattern,
 Result<std::optional<std::string>> join_spaced_module_texts(std::string_view text) {
   std::optional<std::string> joined;
   Status scanned = for_each_section_line(text, [&](const SectionLine& line) {
-    if (line.module.find_first_of(" \t") == std::string_view::npos) return;
+    if (!line.spaced) return;
     if (!joined) joined.emplace(text);
     std::size_t from = line.module.data() - text.data();
     std::size_t to = text.find('\n', from);
@@ -135,24 +167,25 @@ Result<std::optional<std::string>> join_spaced_module_texts(std::string_view tex
 }
 
 Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members) {
-  static const Pattern pattern(text_symbol_expression);
-  return collect_symbol_sizes(pattern, archive_members, [](auto group) -> Result<SymbolSize> {
-    auto size = parse_hex_u64(group(3));
-    if (!size) return size.failure();
-    return SymbolSize{std::string(trim_space(group(1))), std::string(group(2)), *size,
-                      std::string(trim_space(group(4)))};
-  });
+  auto joined = join_spaced_module_texts(archive_members);
+  if (!joined) return joined.failure();
+  return text_symbol_sizes(archive_members, *joined);
 }
 
 Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members) {
-  static const Pattern pattern(
-      R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n[ \t]+(0x\w+)[ \t]+(\S+)\n)");
-  return collect_symbol_sizes(pattern, archive_members, [](auto group) -> Result<SymbolSize> {
-    auto size = parse_hex_u64(group(2));
-    if (!size) return size.failure();
-    return SymbolSize{std::string(trim_space(group(5))), std::string(group(1)), *size,
-                      std::string(trim_space(group(3)))};
-  });
+  auto joined = join_spaced_module_texts(archive_members);
+  if (!joined) return joined.failure();
+  return first_symbol_sizes(archive_members, *joined);
+}
+
+Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members) {
+  auto joined = join_spaced_module_texts(archive_members);
+  if (!joined) return joined.failure();
+  auto text = text_symbol_sizes(archive_members, *joined);
+  if (!text) return text.failure();
+  auto first = first_symbol_sizes(archive_members, *joined);
+  if (!first) return first.failure();
+  return SymbolSizeLists{std::move(text).value(), std::move(first).value()};
 }
 
 Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map) {

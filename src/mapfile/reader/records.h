@@ -60,6 +60,14 @@ Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_
 // A section line with the first symbol line under it, in the archive-member part.
 Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members);
 
+// Both symbol-size lists of the archive-member part, which share one look for module texts with
+// blanks: find_text_symbol_sizes() and find_first_symbol_sizes() in one call.
+struct SymbolSizeLists {
+  std::vector<SymbolSize> text;
+  std::vector<SymbolSize> first;
+};
+Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members);
+
 // Input-section lines ("0xADDR  0xSIZE  module") of the memory map.
 Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map);
 

@@ -72,9 +72,23 @@ std::string_view without_line_end(std::string_view line) {
   return line;
 }
 
+// Skips whole words of eight blanks backwards from `end`.
+std::size_t skip_blank_words_back(std::string_view line, std::size_t end) {
+  constexpr std::uint64_t blanks = 0x2020202020202020ull;
+  std::uint64_t word;
+  while (end >= 8 && (std::memcpy(&word, line.data() + end - 8, 8), word == blanks)) end -= 8;
+  return end;
+}
+
 std::string_view trim_trailing_space(std::string_view text) {
+  text = text.substr(0, skip_blank_words_back(text, text.size()));
   std::string_view trimmed = trim_space(text);
   return trimmed.empty() ? trimmed : text.substr(0, trimmed.data() + trimmed.size() - text.data());
+}
+
+// trim_space() that passes over the padding of an indented line eight blanks at a time.
+std::string_view trim_line(std::string_view line) {
+  return trim_space(line.substr(skip_blank_words(line, 0)));
 }
 
 // Whether `line`, split at runs of blanks and tabs as the intermediate files are read back, holds
@@ -82,6 +96,7 @@ std::string_view trim_trailing_space(std::string_view text) {
 bool splits_into(std::string_view line, std::initializer_list<std::string_view> fields) {
   std::size_t i = 0;
   for (std::string_view field : fields) {
+    i = skip_blank_words(line, i);
     while (i < line.size() && is_blank(line[i])) ++i;
     if (line.substr(i, field.size()) != field) return false;
     i += field.size();
@@ -136,7 +151,7 @@ class KnownFiles {
       std::string_view line = without_line_end(raw);
       if (line.empty()) continue;
       if (is_blank(line.front())) {
-        if (std::string_view file = trim_space(line); !file.empty()) files_.insert(file);
+        if (std::string_view file = trim_line(line); !file.empty()) files_.insert(file);
       } else if (line.size() > file_column && line[file_column - 2] == ' ' &&
                  line[file_column - 1] == ' ') {
         // A symbol of at most 48 bytes: ld's padding leaves no doubt where the file starts.
@@ -167,7 +182,10 @@ class KnownFiles {
 // A value that reads back as one field as it stands: no blank or tab, nothing the splitting pass
 // blanks out, not empty, and no opening quotation mark.
 bool plain(std::string_view value) {
-  return !value.empty() && value.front() != '"' && value.find_first_of(" \t()") == value.npos;
+  if (value.empty() || value.front() == '"') return false;
+  for (char c : value)
+    if (c == ' ' || c == '\t' || c == '(' || c == ')') return false;
+  return true;
 }
 
 bool plain_file(std::string_view file) {
@@ -215,7 +233,7 @@ LaidOutLine lay_out(std::string_view line, bool have_symbol, KnownFiles& known) 
   if (is_blank(line.front())) {
     // A further file of the current symbol. Before any symbol the line stays as it is.
     if (!have_symbol) return out;
-    out.written = trim_space(line);
+    out.written = trim_line(line);
     out.file = without_plugin_note(out.written);
     return out;
   }

@@ -92,12 +92,10 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
 
   auto data_set = std::make_shared<CrossRefDataSet>();
   data_set->filename = filename_;
-  auto text_sizes = find_text_symbol_sizes(**archive);
-  if (!text_sizes) return Failure{"a symbol size in " + filename_ + ": " + text_sizes.reason()};
-  data_set->text_symbol_sizes = std::move(text_sizes).value();
-  auto first_sizes = find_first_symbol_sizes(**archive);
-  if (!first_sizes) return Failure{"a symbol size in " + filename_ + ": " + first_sizes.reason()};
-  data_set->first_symbol_sizes = std::move(first_sizes).value();
+  auto sizes = find_symbol_sizes(**archive);
+  if (!sizes) return Failure{"a symbol size in " + filename_ + ": " + sizes.reason()};
+  data_set->text_symbol_sizes = std::move(sizes->text);
+  data_set->first_symbol_sizes = std::move(sizes->first);
 
   CrossRefAnalysis analysis;
   // The rows view the read-back text and the defining files; the index views the rows' texts.
