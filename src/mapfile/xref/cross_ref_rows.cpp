@@ -16,7 +16,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 //
 // A field that starts with a quotation mark runs to the next single one, and a doubled one inside
 // stands for one: a symbol or path that holds blanks is written that way. The doubled marks are
-// undone in `text` itself, so every field stays a view of it.
+// undone in `text` itself, so every field stays a view of it; a text without them is only read.
 template <std::size_t max_fields, class OnRecord>
 void for_each_record(std::string& text, OnRecord on_record) {
   std::size_t line_number = 0;
@@ -36,21 +36,25 @@ void for_each_record(std::string& text, OnRecord on_record) {
       while (i < size && is_blank(line[i])) ++i;
       if (i >= size) break;
       if (line[i] == '"') {
-        std::size_t from = ++i;
-        std::size_t to = from;  // where the next character of the value goes
+        // Only a doubled mark moves characters; a field without one is read as it stands.
+        const std::size_t from = ++i;
+        std::size_t to = std::string::npos;  // where the next character goes once one has moved
         while (i < size) {
           if (line[i] == '"') {
             if (i + 1 < size && line[i + 1] == '"') {
+              if (to == std::string::npos) to = i;
               line[to++] = '"';
               i += 2;
               continue;
             }
-            ++i;
             break;
           }
-          line[to++] = line[i++];
+          if (to != std::string::npos) line[to] = line[i], ++to;
+          ++i;
         }
-        fields[count++] = std::string_view(line + from, to - from);
+        const std::size_t end = to == std::string::npos ? i : to;
+        if (i < size) ++i;  // the closing mark
+        fields[count++] = std::string_view(line + from, end - from);
         continue;
       }
       std::size_t field_start = i;

@@ -5,7 +5,7 @@
 // record, split at runs of blanks and tabs; its fields fill the record's fields in order, and fields
 // beyond them are ignored. A field in quotation marks may hold blanks; a doubled quotation mark
 // inside it stands for one, and is undone in the text itself (hence the texts are taken by
-// reference: the fields view them).
+// reference: the fields view them). A text without doubled marks is only read.
 
 #include <string>
 #include <string_view>
