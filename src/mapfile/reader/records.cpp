@@ -1,6 +1,9 @@
 #include "mapfile/reader/records.h"
 
+#include <future>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 #include "mapfile/reader/hex.h"
 #include "mapfile/reader/module_text.h"
@@ -188,7 +191,9 @@ Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members) {
   return SymbolSizeLists{std::move(text).value(), std::move(first).value()};
 }
 
-Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map) {
+namespace {
+
+Result<std::vector<SectionEntry>> section_entries_of(std::string_view memory_map) {
   std::vector<SectionEntry> entries;
   std::optional<Failure> failure;
   Status scanned = for_each_section_line(memory_map, [&](const SectionLine& line) {
@@ -208,6 +213,34 @@ Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_m
   if (!scanned) return scanned.failure();
   if (failure) return *failure;
   return entries;
+}
+
+// Below this size a second thread costs more than it saves.
+constexpr std::size_t halves_from = 1u << 20;
+
+}  // namespace
+
+// Every input-section line lies within one line, so the two halves of the memory map, cut after a
+// line's LF, give the entries of the whole in two parts: they are scanned on two threads. A failure
+// is told as a scan of the whole tells it (its offsets count from the start of the memory map).
+Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map) {
+  const std::size_t lf = memory_map.size() < halves_from
+                             ? std::string_view::npos
+                             : memory_map.find('\n', memory_map.size() / 2);
+  if (lf == std::string_view::npos || lf + 1 == memory_map.size())
+    return section_entries_of(memory_map);
+  std::future<Result<std::vector<SectionEntry>>> second;
+  try {
+    second = std::async(std::launch::async, section_entries_of, memory_map.substr(lf + 1));
+  } catch (const std::system_error&) {
+    return section_entries_of(memory_map);  // no thread to be had
+  }
+  auto first = section_entries_of(memory_map.substr(0, lf + 1));
+  auto rest = second.get();
+  if (!first || !rest) return section_entries_of(memory_map);
+  first->insert(first->end(), std::make_move_iterator(rest->begin()),
+                std::make_move_iterator(rest->end()));
+  return first;
 }
 
 Result<std::vector<SectionEntry>> find_fill_entries(std::string_view memory_map) {

@@ -234,3 +234,40 @@ TEST(SymbolSizes, TakeModuleTextsThatHoldBlanks) {
 
 }  // namespace
 }  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// A memory map of more than a megabyte is scanned in two halves on two threads: the entries are
+// those of its lines one by one, whichever half holds them, and a bad number in the second half
+// still fails the whole.
+TEST(SectionEntries, ALargeMemoryMapGivesTheEntriesOfItsLines) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; text.size() < (3u << 20); ++i) {
+    char line[160];
+    switch (i % 4) {
+      case 0: std::snprintf(line, sizeof line, " .text.f%d 0x%08x 0x%x build/m%d.o\n", i, 0x08000000 + i, i % 97, i); break;
+      case 1: std::snprintf(line, sizeof line, " .data 0x%08x 0x4 c:/program files (x86)/lib/libc.a(m%d.o)\n", 0x20000000 + i, i); break;
+      case 2: std::snprintf(line, sizeof line, "                0x%08x                sym_%d\n", 0x08000000 + i, i); break;
+      default: std::snprintf(line, sizeof line, ".bss 0x%08x 0x10 load address 0x%08x\n", 0x20000000 + i, i); break;
+    }
+    lines.push_back(line);
+    text += line;
+  }
+  Entries expected;
+  for (const std::string& line : lines) {
+    Entries one = ok(find_section_entries(line));
+    expected.insert(expected.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(expected.size(), (lines.size() + 3) / 4 + (lines.size() + 2) / 4);  // cases 0 and 1
+  EXPECT_EQ(ok(find_section_entries(text)), expected);
+
+  const std::string bad = text + " .text 0x10 0xZZ build/late.o\n";
+  auto failed = find_section_entries(bad);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.reason().find("0xZZ"), std::string::npos) << failed.reason();
+}
+
+}  // namespace
+}  // namespace mapfile
