@@ -14,10 +14,6 @@ namespace {
 constexpr double map_width = 1200, map_height = 640;
 constexpr double font_size = 11, char_width = 6.2, label_margin = 3;
 
-// Hues of the region's top cells, in turn; deeper cells are lighter shades of their top cell's.
-constexpr int hues[] = {210, 28, 140, 280, 355, 48, 180, 320, 95, 250};
-constexpr std::size_t hue_count = sizeof hues / sizeof hues[0];
-
 std::size_t code_points(std::string_view text) {
   std::size_t n = 0;
   for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -109,11 +105,24 @@ void append_tree_json(std::string& out, const OverviewCell& cell) {
   out += ']';
 }
 
-std::string fill_colour(CellKind kind, std::size_t top, int depth) {
-  if (kind == CellKind::fill) return "#c4c4c4";
-  const int lightness = std::min(48 + 11 * (depth - 1), 86);
-  return "hsl(" + std::to_string(hues[top % hue_count]) + ",52%," + std::to_string(lightness) +
-         "%)";
+std::string colour_text(const CellColour& c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+  return text;
+}
+
+// The colours of cell_colour() for the script: FILL, and COLOURS[top % hues][depth - 1].
+std::string colour_table() {
+  std::string out = "var FILL = \"" + colour_text(cell_colour(CellKind::fill, 0, 1)) +
+                    "\";\nvar COLOURS = [";
+  for (std::size_t top = 0; top < colour_hues; ++top) {
+    out += top ? ",[" : "[";
+    for (int depth = 1; depth <= colour_depths; ++depth)
+      out += (depth > 1 ? ",\"" : "\"") + colour_text(cell_colour(CellKind::symbol, top, depth)) +
+             "\"";
+    out += "]";
+  }
+  return out + "];";
 }
 
 const char* fullness_class(Fullness f) {
@@ -136,20 +145,17 @@ void append_svg_cells(std::string& out, const OverviewCell& root) {
   // A cell's path and top cell come from its parent, which stands before it.
   std::vector<std::string> paths(placed.size());
   std::vector<std::size_t> tops(placed.size());
-  std::vector<std::size_t> open;  // indices into `placed` of the parents of the current cell
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const PlacedCell& p = placed[i];
-    open.resize(std::size_t(p.depth - 1));
-    const OverviewCell& parent = open.empty() ? root : *placed[open.back()].cell;
-    const std::size_t index = std::size_t(p.cell - parent.children.data());
-    paths[i] = open.empty() ? std::to_string(index) : paths[open.back()] + "." + std::to_string(index);
-    tops[i] = open.empty() ? index : tops[open.front()];
-    open.push_back(i);
+    const bool top = p.parent == no_parent;
+    paths[i] = top ? std::to_string(p.index) : paths[p.parent] + "." + std::to_string(p.index);
+    tops[i] = top ? p.index : tops[p.parent];
 
     const TreemapRect& r = p.rect;
     out += "<rect x=\"" + number(r.x) + "\" y=\"" + number(r.y) + "\" width=\"" +
            number(r.width) + "\" height=\"" + number(r.height) + "\" fill=\"" +
-           fill_colour(p.cell->kind, tops[i], p.depth) + "\" data-n=\"" + paths[i] + "\"/>\n";
+           colour_text(cell_colour(p.cell->kind, tops[i], p.depth)) + "\" data-n=\"" + paths[i] +
+           "\"/>\n";
     const std::string label = fitted_label(p.cell->name, r.width);
     const bool room = p.nested || r.height >= font_size + 2 * label_margin;
     if (!label.empty() && room)
@@ -234,8 +240,9 @@ const char* const script_body = R"js(
     return "";
   }
   function colour(kind, top, depth) {
-    if (kind === "f") return "#c4c4c4";
-    return "hsl(" + HUES[top % HUES.length] + ",52%," + Math.min(48 + 11 * (depth - 1), 86) + "%)";
+    if (kind === "f") return FILL;
+    var shades = COLOURS[top % COLOURS.length];
+    return shades[Math.min(Math.max(depth, 1), shades.length) - 1];
   }
   function kids(node) { return node[4] || []; }
 
@@ -431,9 +438,7 @@ std::string render_overview_html(const Overview& overview, std::string_view map_
 
   out += "<div class=\"tip\"></div>\n";
   out += "<footer>parsetool-cli overview</footer>\n";
-  out += "<script>\nvar HUES = [";
-  for (std::size_t i = 0; i < hue_count; ++i) out += (i ? "," : "") + std::to_string(hues[i]);
-  out += "];";
+  out += "<script>\n" + colour_table();
   out += script_body;
   out += "</script>\n</body>\n</html>\n";
   return out;

@@ -17,11 +17,15 @@ struct NestedLayout {
   double min_cell = 1;      // cells narrower or lower than this are left out (their parent shows)
 };
 
+inline constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
+
 struct PlacedCell {
   const OverviewCell* cell = nullptr;
   TreemapRect rect;
   int depth = 1;        // 1 for the root's children
   bool nested = false;  // its children are placed inside it, below its header strip
+  std::size_t parent = no_parent;  // index of the parent's PlacedCell; none for the root's children
+  std::size_t index = 0;           // its index among its parent's children
 };
 
 // The cells below `root` placed in `bounds`, each parent before its children (the order to draw
@@ -29,5 +33,18 @@ struct PlacedCell {
 // The cells point into `root`, which must outlive them.
 std::vector<PlacedCell> layout_cells(const OverviewCell& root, const TreemapRect& bounds,
                                      const NestedLayout& options = {});
+
+// The colour of a cell: the fill grey, or a shade of the hue of its top cell (the region's child it
+// lies in, by index), lighter with each level down (`depth` 1 for the region's children). The
+// window and the HTML file colour alike.
+struct CellColour {
+  unsigned char red, green, blue;
+  bool operator==(const CellColour&) const = default;
+};
+CellColour cell_colour(CellKind kind, std::size_t top, int depth);
+
+// How many hues the top cells take in turn, and how many levels get lighter.
+inline constexpr std::size_t colour_hues = 10;
+inline constexpr int colour_depths = 5;
 
 }  // namespace mapfile

@@ -50,13 +50,16 @@ TEST(OverviewLayout, ChildrenSitInsideTheirParentBelowItsHeader) {
   EXPECT_EQ(by_cell.count(&region.children[0]), 1u);
   EXPECT_EQ(by_cell.count(&region.children[1]), 1u);
 
-  std::function<void(const OverviewCell&, const TreemapRect&, int)> check =
-      [&](const OverviewCell& parent, const TreemapRect& inner, int depth) {
-        for (const OverviewCell& kid : parent.children) {
+  std::function<void(const OverviewCell&, const TreemapRect&, int, std::size_t)> check =
+      [&](const OverviewCell& parent, const TreemapRect& inner, int depth, std::size_t up) {
+        for (std::size_t i = 0; i < parent.children.size(); ++i) {
+          const OverviewCell& kid = parent.children[i];
           auto it = by_cell.find(&kid);
           if (it == by_cell.end()) continue;
           const PlacedCell& p = *it->second;
           EXPECT_EQ(p.depth, depth) << kid.name;
+          EXPECT_EQ(p.parent, up) << kid.name;
+          EXPECT_EQ(p.index, i) << kid.name;
           EXPECT_TRUE(inside(p.rect, inner)) << kid.name;
           EXPECT_GE(p.rect.width, options.min_cell);
           EXPECT_GE(p.rect.height, options.min_cell);
@@ -67,10 +70,10 @@ TEST(OverviewLayout, ChildrenSitInsideTheirParentBelowItsHeader) {
                   {p.rect.x + options.padding, p.rect.y + options.header,
                    p.rect.width - 2 * options.padding,
                    p.rect.height - options.header - options.padding},
-                  depth + 1);
+                  depth + 1, std::size_t(&p - placed.data()));
         }
       };
-  check(region, bounds, 1);
+  check(region, bounds, 1, no_parent);
   // Parents come before their children.
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (const OverviewCell& kid : placed[i].cell->children)
@@ -85,6 +88,31 @@ TEST(OverviewLayout, ASmallBoxShowsNoChildrenAndLeavesOutCellsBelowAPixel) {
     EXPECT_FALSE(p.nested);
   }
   EXPECT_TRUE(layout_cells(region, {0, 0, 0, 0}).empty());
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+TEST(CellColour, HuesInTurnLighterDownToFiveLevelsFillGrey) {
+  auto lightness = [](CellColour c) { return int(c.red) + c.green + c.blue; };
+  EXPECT_EQ(cell_colour(CellKind::fill, 3, 2), (CellColour{0xc4, 0xc4, 0xc4}));
+  EXPECT_EQ(cell_colour(CellKind::archive, 0, 1), cell_colour(CellKind::archive, colour_hues, 1));
+  EXPECT_NE(cell_colour(CellKind::archive, 0, 1), cell_colour(CellKind::archive, 1, 1));
+  for (std::size_t top = 0; top < colour_hues; ++top) {
+    for (int depth = 1; depth < colour_depths; ++depth)
+      EXPECT_LT(lightness(cell_colour(CellKind::symbol, top, depth)),
+                lightness(cell_colour(CellKind::symbol, top, depth + 1)))
+          << top << " " << depth;
+    EXPECT_EQ(cell_colour(CellKind::symbol, top, colour_depths + 3),
+              cell_colour(CellKind::symbol, top, colour_depths));
+  }
+  // The first hue (210 degrees) is a blue.
+  const CellColour blue = cell_colour(CellKind::archive, 0, 1);
+  EXPECT_GT(blue.blue, blue.green);
+  EXPECT_GT(blue.green, blue.red);
 }
 
 }  // namespace
