@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include <system_error>
 #include <thread>
 
 #include "gui/gui_thread.h"

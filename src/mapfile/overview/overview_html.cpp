@@ -164,6 +164,34 @@ void append_svg_cells(std::string& out, const OverviewCell& root) {
   }
 }
 
+const char* kind_text(CellKind kind) {
+  switch (kind) {
+    case CellKind::archive: return "archive";
+    case CellKind::object: return "object file";
+    case CellKind::fill: return "fill";
+    default: return "";
+  }
+}
+
+// The region's largest archives and object files as a table, for reading and printing: the
+// treemap's labels are cut short where a name does not fit its cell.
+void append_largest(std::string& out, const OverviewCell& region) {
+  if (region.children.empty()) return;
+  constexpr std::size_t shown = 10;
+  out += "<table class=\"largest\">\n<thead><tr><th>largest in " + escaped(region.name) +
+         "</th><th>kind</th><th class=\"num\">bytes</th><th class=\"num\">share</th></tr>"
+         "</thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < region.children.size() && i < shown; ++i) {
+    const OverviewCell& cell = region.children[i];
+    out += "<tr><td class=\"name\"";
+    if (!cell.detail.empty()) out += " title=\"" + attribute(cell.detail) + "\"";
+    out += ">" + escaped(cell.name) + "</td><td>" + kind_text(cell.kind) +
+           "</td><td class=\"num\">" + std::to_string(cell.bytes) + "</td><td class=\"num\">" +
+           percent_text(cell.bytes, region.bytes) + "</td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+}
+
 const char* const style = R"css(<style>
 body{font:14px/1.4 system-ui,-apple-system,"Segoe UI",Roboto,"Microsoft YaHei",sans-serif;margin:24px 32px;color:#1d2329;background:#fff}
 h1{font-size:22px;margin:0 0 2px}h2{font-size:17px;margin:28px 0 4px}
@@ -185,6 +213,10 @@ svg.map rect{stroke:#fff;stroke-width:.6}
 svg.map text{font-size:11px;fill:#12181d;pointer-events:none}
 .tip{position:fixed;display:none;background:#1d2329;color:#fff;padding:6px 9px;border-radius:4px;font-size:12px;max-width:520px;pointer-events:none;z-index:2;white-space:pre-wrap}
 .none{color:#5b6670}
+table.largest{border-collapse:collapse;margin-top:10px;min-width:520px}
+.largest th,.largest td{padding:3px 10px;border-bottom:1px solid #e3e7eb;text-align:left}
+.largest td.num,.largest th.num{text-align:right;font-variant-numeric:tabular-nums}
+.largest td.name{word-break:break-all}
 footer{margin-top:28px;color:#8a949c;font-size:12px}
 </style>
 )css";
@@ -431,6 +463,7 @@ std::string render_overview_html(const Overview& overview, std::string_view map_
     else
       append_svg_cells(out, tree);
     out += "</g>\n</svg>\n";
+    append_largest(out, tree);
     out += "<script type=\"application/json\" class=\"tree\">";
     append_tree_json(out, tree);
     out += "</script>\n</section>\n";

@@ -42,6 +42,9 @@ TEST(OverviewHtml, HoldsTheBarsAndATreemapPerRegionAndFetchesNothing) {
     EXPECT_NE(html.find("<h2>" + std::string(region) + "</h2>"), std::string::npos) << region;
   EXPECT_EQ(count(html, "<svg class=\"map\""), 3u);
   EXPECT_EQ(count(html, "<script type=\"application/json\" class=\"tree\">"), 3u);
+  // The region's largest, by name, with the archive's path for a title.
+  EXPECT_NE(html.find("<table class=\"largest\">"), std::string::npos);
+  EXPECT_NE(html.find("/hard/libc.a\">libc.a</td><td>archive</td>"), std::string::npos);
   // Labelled cells of the treemaps.
   EXPECT_NE(html.find(">libc.a</text>"), std::string::npos);
   EXPECT_NE(html.find(">memcpy</text>"), std::string::npos);
