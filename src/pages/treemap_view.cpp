@@ -5,6 +5,8 @@
 #include <wx/graphics.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "mapfile/report/share_of_limit.h"
 
@@ -23,11 +25,6 @@ const wxColour crumb_colour(0x1f, 0x5f, 0xa8);
 // Cells in pixels: the same nesting as the HTML file, labels need 30 x 14 pixels.
 constexpr mapfile::NestedLayout pixel_layout{2, 16, 20, 1};
 constexpr double label_min_width = 30, label_margin = 3;
-
-wxColour colour_of(CellKind kind, std::size_t top, int depth) {
-  const mapfile::CellColour c = mapfile::cell_colour(kind, top, depth);
-  return wxColour(c.red, c.green, c.blue);
-}
 
 const char* kind_text(CellKind kind) {
   switch (kind) {
@@ -241,16 +238,33 @@ void TreemapView::draw() {
     gc->DrawText(crumbs_[i].text, crumbs_[i].rect.x, 5);
   }
 
-  // The cells, without antialiasing: their edges lie on pixels, and blending would blur them.
+  // The cells, without antialiasing: their edges lie on pixels, and blending would blur them. A
+  // cell is filled one pixel in from its left and top edge, so what lies below (its parent, the
+  // background) shows as a line between neighbours. Cells of one level never overlap: each level
+  // is filled after its parents, one path per colour, which cairo and GDI+ fill far faster than
+  // thousands of rectangles one by one.
   const int zoom_depth = int(path_.size()) - 1;
   gc->SetAntialiasMode(wxANTIALIAS_NONE);
-  gc->SetPen(wxPen(*wxWHITE, 1));
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
-    const PlacedCell& p = cells_[i];
-    gc->SetBrush(wxBrush(colour_of(p.cell->kind, top_of(i), p.depth + zoom_depth)));
-    const double left = std::round(p.rect.x), top = std::round(p.rect.y);
-    gc->DrawRectangle(left, top, std::round(p.rect.right()) - left,
-                      std::round(p.rect.bottom()) - top);
+  gc->SetPen(*wxTRANSPARENT_PEN);
+  int deepest = 0;
+  for (const PlacedCell& p : cells_) deepest = std::max(deepest, p.depth);
+  for (int depth = 1; depth <= deepest; ++depth) {
+    std::map<std::tuple<unsigned char, unsigned char, unsigned char>, wxGraphicsPath> paths;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const PlacedCell& p = cells_[i];
+      if (p.depth != depth) continue;
+      const double left = std::round(p.rect.x) + 1, top = std::round(p.rect.y) + 1;
+      const double width = std::round(p.rect.right()) - left, height = std::round(p.rect.bottom()) - top;
+      if (width <= 0 || height <= 0) continue;
+      const mapfile::CellColour c = mapfile::cell_colour(p.cell->kind, top_of(i), depth + zoom_depth);
+      auto [it, added] = paths.try_emplace({c.red, c.green, c.blue});
+      if (added) it->second = gc->CreatePath();
+      it->second.AddRectangle(left, top, width, height);
+    }
+    for (auto& [rgb, path] : paths) {
+      gc->SetBrush(wxBrush(wxColour(std::get<0>(rgb), std::get<1>(rgb), std::get<2>(rgb))));
+      gc->FillPath(path);
+    }
   }
   gc->SetFont(font, text_colour);
   double char_width = 0, char_height = 0;
