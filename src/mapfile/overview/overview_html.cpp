@@ -145,6 +145,7 @@ void append_svg_cells(std::string& out, const OverviewCell& root) {
   // A cell's path and top cell come from its parent, which stands before it.
   std::vector<std::string> paths(placed.size());
   std::vector<std::size_t> tops(placed.size());
+  std::string labels;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const PlacedCell& p = placed[i];
     const bool top = p.parent == no_parent;
@@ -159,9 +160,10 @@ void append_svg_cells(std::string& out, const OverviewCell& root) {
     const std::string label = fitted_label(p.cell->name, r.width);
     const bool room = p.nested || r.height >= font_size + 2 * label_margin;
     if (!label.empty() && room)
-      out += "<text x=\"" + number(r.x + label_margin) + "\" y=\"" +
-             number(r.y + font_size) + "\">" + escaped(label) + "</text>\n";
+      labels += "<text x=\"" + number(r.x + label_margin) + "\" y=\"" +
+                number(r.y + font_size) + "\">" + escaped(label) + "</text>\n";
   }
+  out += labels;  // above every cell, so that no cell covers a label's descenders
 }
 
 const char* kind_text(CellKind kind) {
@@ -280,7 +282,7 @@ const char* const script_body = R"js(
 
   // The cells below `node` (reached by `path`) laid out in the whole box, as SVG text.
   function render(m, node, path) {
-    var out = [];
+    var out = [], labels = [];
     function place(parent, ppath, box, depth, top) {
       var rects = squarify(kids(parent).map(function (c) { return c[2]; }), box);
       rects.forEach(function (r, i) {
@@ -291,13 +293,13 @@ const char* const script_body = R"js(
                  '" fill="' + colour(c[1], t, path.length + depth) + '" data-n="' + p.join(".") + '"/>');
         var text = label(c[0], r.w);
         if (text && (nested || r.h >= FONT + 2 * MARGIN))
-          out.push('<text x="' + num(r.x + MARGIN) + '" y="' + num(r.y + FONT) + '">' + esc(text) + "</text>");
+          labels.push('<text x="' + num(r.x + MARGIN) + '" y="' + num(r.y + FONT) + '">' + esc(text) + "</text>");
         if (nested)
           place(c, p, {x: r.x + PAD, y: r.y + HEADER, w: r.w - 2 * PAD, h: r.h - HEADER - PAD}, depth + 1, t);
       });
     }
     place(node, path, {x: 0, y: 0, w: W, h: H}, 1, null);
-    return out.join("\n");
+    return out.concat(labels).join("\n");
   }
 
   function nodeAt(m, path) {
