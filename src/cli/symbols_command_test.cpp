@@ -110,7 +110,9 @@ TEST(SymbolsCommand, UsageErrorsAndBadInput) {
     const CliRun run = run_cli(c.args);
     EXPECT_EQ(run.status, c.status) << c.args.back();
     EXPECT_EQ(run.out, "") << c.args.back();
-    if (c.err) EXPECT_EQ(run.err, c.err);
+    if (c.err) {
+      EXPECT_EQ(run.err, c.err);
+    }
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
 }

@@ -77,7 +77,9 @@ TEST(OverviewLayout, ChildrenSitInsideTheirParentBelowItsHeader) {
   // Parents come before their children.
   for (std::size_t i = 0; i < placed.size(); ++i)
     for (const OverviewCell& kid : placed[i].cell->children)
-      if (auto it = by_cell.find(&kid); it != by_cell.end()) EXPECT_GT(it->second, &placed[i]);
+      if (auto it = by_cell.find(&kid); it != by_cell.end()) {
+        EXPECT_GT(it->second, &placed[i]);
+      }
 }
 
 TEST(OverviewLayout, ASmallBoxShowsNoChildrenAndLeavesOutCellsBelowAPixel) {

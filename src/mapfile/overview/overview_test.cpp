@@ -81,7 +81,9 @@ TEST(Overview, OverEveryFixtureTheBarsAreTheReportsTotalsAndEachTreeAddsUp) {
           const OverviewCell& kid = cell.children[i];
           EXPECT_TRUE(may_hold(cell.kind, kid.kind)) << cell.name << " > " << kid.name;
           EXPECT_GT(kid.bytes, 0u) << kid.name;
-          if (i > 0) EXPECT_GE(cell.children[i - 1].bytes, kid.bytes) << kid.name;
+          if (i > 0) {
+            EXPECT_GE(cell.children[i - 1].bytes, kid.bytes) << kid.name;
+          }
           EXPECT_EQ(kid.why_name.empty(),
                     kid.kind != CellKind::member && kid.kind != CellKind::symbol);
           sum += kid.bytes;
