@@ -68,6 +68,9 @@ BrowserRun load(const fs::path& chromium, const std::string& url, const fs::path
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
+    // Headless: no display wanted, and none taken from the GUI tests that may run meanwhile.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     FILE* o = std::freopen(out.c_str(), "w", stdout);
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     if (!o || !e) _exit(127);
