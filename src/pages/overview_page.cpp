@@ -141,14 +141,13 @@ void PageOverview::show_overview(std::shared_ptr<const mapfile::OverviewResult> 
   const mapfile::Overview& overview = result_->overview;
   bars->set_regions(overview.regions);
   fit_bars();
+  notice->SetLabel(wxString::FromUTF8(result_->map_name));
   if (overview.regions.empty()) {
-    notice->SetLabel(wxString::FromUTF8(result_->map_name));
     treemap->show_message(wxString::FromUTF8(result_->map_name) +
                           " has no memory regions: its memory configuration names none besides "
                           "GNU ld's default region.");
     return;
   }
-  notice->SetLabel(wxString::FromUTF8(result_->map_name));
   // The region with the most bytes first.
   std::size_t largest = 0;
   for (std::size_t i = 1; i < overview.regions.size(); ++i)

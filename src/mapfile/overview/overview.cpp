@@ -237,9 +237,10 @@ Result<Overview> make_overview(std::string_view map_text, const std::filesystem:
     overview.regions.push_back(RegionUsage{columns[c].name, region_value(*table, total_row, c),
                                            region_value(*table, limit_row, c)});
 
-  // The memory map is there: the usage above was read from it.
+  // The usage above was read from this memory map, so it is there.
   auto memory_map = cut_section(map_text, MarkerSection::memory_map);
-  if (!memory_map || !*memory_map) return Failure{"the memory map of the map text went missing"};
+  if (!memory_map) return memory_map.failure();
+  if (!*memory_map) return Failure{path_text(path) + " has no memory map"};
   auto sections = read_input_sections(**memory_map);
   if (!sections) return Failure{path_text(path) + ": " + sections.reason()};
 
