@@ -104,4 +104,13 @@ std::string format_why_chain(const WhyChain& chain, bool full_paths) {
   return text;
 }
 
+std::string format_why_answer(std::string_view name, const WhyAnswer& answer, bool full_paths) {
+  std::string out;
+  for (const WhyChain& chain : answer.chains) out += format_why_chain(chain, full_paths) + "\n";
+  if (answer.chains.empty())
+    out = std::string(name) + " is defined in " + answer.defined_in +
+          ", a file of the link's command line: no archive member was linked for it\n";
+  return out;
+}
+
 }  // namespace mapfile

@@ -24,6 +24,9 @@ struct MapUsage {
 // (the report job writes a console line for it before it ends; see no_memory_regions).
 Result<MapUsage> read_map_usage(const std::filesystem::path& path);
 
+// The same for a map text already read from `path` (which only names the file in a failure).
+Result<MapUsage> map_usage_of_text(std::string_view map_text, const std::filesystem::path& path);
+
 // The reason to give for a map file whose configuration holds no region line.
 Failure no_memory_regions(const std::filesystem::path& path);
 
