@@ -203,7 +203,7 @@ class RoadRun : public wxEvtHandler {
   // The driver, on the GUI thread every 10 ms, in the dialog's modal loop too.
   void tick() {
     const auto now = Clock::now();
-    if (ms_between(started_, now) > 120000) finish("timed out");
+    if (ms_between(started_, now) > 600000) finish("timed out");  // 10 minutes: under valgrind too
     switch (step_) {
       case Step::settle:
         // The window has had a second to show and settle, as before a user's first click.
@@ -410,8 +410,7 @@ std::map<std::string, double> run_child(const std::string& self, const RoadSpec&
   waitpid(pid, &status, 0);
   std::map<std::string, double> figures;
   const auto at = text.find("figures ");
-  if (at == std::string::npos) return figures;
-  std::istringstream words(text.substr(at + 8));
+  std::istringstream words(at == std::string::npos ? std::string() : text.substr(at + 8));
   for (std::string word; words >> word;) {
     const auto eq = word.find('=');
     if (eq == std::string::npos) continue;
@@ -422,8 +421,8 @@ std::map<std::string, double> run_child(const std::string& self, const RoadSpec&
       figures[word.substr(0, eq)] = std::atof(value.c_str());
   }
   if (figures.empty())
-    std::fprintf(stderr, "%s: no figures; its output ends with:\n%s\n", spec.road,
-                 text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
+    std::fprintf(stderr, "%s: no figures (wait status %d); its output ends with:\n%s\n", spec.road,
+                 status, text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
   return figures;
 }
 
