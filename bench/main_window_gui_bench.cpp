@@ -25,6 +25,8 @@
 //   the job writes to map/<stem>.html (the end).
 // - Shown and idle: the first probe posted after the result's last paint that runs at once.
 // - Peak memory: VmHWM once the job thread has ended.
+// With BENCH_TRACE set, a road's child also prints its paints and every block of more than 20 ms,
+// in milliseconds after the file was chosen.
 
 #include <dlfcn.h>
 #include <dirent.h>
