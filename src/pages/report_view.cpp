@@ -66,10 +66,7 @@ class ReportView::Parser : public wxHtmlWinParser {
     if (!yields) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - slice_start_ < view_->slice) return;
-    // Only from the main loop: inside a yield already (a modal loop's, or a test's event pump)
-    // the parse simply runs to its end.
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (loop && !loop->IsYielding()) loop->Yield(true);
+    view_->let_events_in();
     slice_start_ = std::chrono::steady_clock::now();
   }
 
@@ -127,19 +124,33 @@ void ReportView::show(const wxString& page) {
   own->yields = true;
   Update();
 
-  // The whole page, as wxHtmlWindow::SetPage parses it, on a DC of this window.
-  wxClientDC dc(this);
-  dc.SetMapMode(wxMM_TEXT);
-  parser_->SetDC(&dc, own->pixel_scale, 1.0);
+  // The whole page, as wxHtmlWindow::SetPage parses it, on a DC of this window. Its parse begins
+  // and its layout ends with a long step each (the parser's tag tree of the whole page, the layout
+  // of every cell): the event loop runs before either.
   parsing_ = parser_;
-  auto* cells = static_cast<wxHtmlContainerCell*>(parser_->Parse(page));
+  let_events_in();
+  wxHtmlContainerCell* cells = nullptr;
+  if (!next_page_) {
+    wxClientDC dc(this);
+    dc.SetMapMode(wxMM_TEXT);
+    parser_->SetDC(&dc, own->pixel_scale, 1.0);
+    cells = static_cast<wxHtmlContainerCell*>(parser_->Parse(page));
+    parser_->SetDC(nullptr);
+    let_events_in();
+  }
   parsing_ = nullptr;
-  parser_->SetDC(nullptr);
   if (next_page_) {
-    delete cells;  // its parse was stopped for a newer page
+    delete cells;  // a newer page came: this one is not shown
     return;
   }
   install(cells);
+}
+
+void ReportView::let_events_in() {
+  // Only from the main loop: inside a yield already (a modal loop's, or a test's event pump) the
+  // parse simply goes on to its end.
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop && !loop->IsYielding()) loop->Yield(true);
 }
 
 void ReportView::install(wxHtmlContainerCell* cells) {

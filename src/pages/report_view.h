@@ -51,6 +51,8 @@ class ReportView : public wxHtmlWindow {
   // Replaces the page shown by `cells`, the product of `parser_` for `page`; the view's parser
   // and `parser_` change places.
   void install(wxHtmlContainerCell* cells);
+  // Lets the event loop handle what is pending, where a newer page may come (next_page_).
+  void let_events_in();
 
   Parser* view_parser() const;
 
