@@ -163,7 +163,6 @@ void ReportView::install(wxHtmlContainerCell* cells) {
   wxDELETE(m_selection);
   int x = 0, y = 0;
   GetViewStart(&x, &y);
-  // The view's parser holds the source of the page shown.
   wxHtmlWinParser* shown = m_Parser;
   m_Parser = parser_;
   parser_ = static_cast<Parser*>(shown);

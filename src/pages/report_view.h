@@ -48,8 +48,8 @@ class ReportView : public wxHtmlWindow {
   class Parser;
 
   void show(const wxString& page);
-  // Replaces the page shown by `cells`, the product of `parser_` for `page`; the view's parser
-  // and `parser_` change places.
+  // Shows `cells`, the whole page that `parser_` has just parsed, in place of its first screenful;
+  // the view's parser and `parser_` change places, so the view's parser holds the page shown.
   void install(wxHtmlContainerCell* cells);
   // Lets the event loop handle what is pending, where a newer page may come (next_page_).
   void let_events_in();
