@@ -6,7 +6,7 @@
 # figures; asserts nothing.
 #
 # Usage: bench/cli-commands.sh [BUILD_DIR [MAP]]
-#   MAP defaults to $PARSETOOL_BENCH_MAP, then /tmp/big_200.map (unpacked from the shared
+#   MAP defaults to $PARSETOOL_BENCH_MAP, then BUILD_DIR/big_200.map (unpacked from the shared
 #   big_200.map.xz when missing). The variant is written to a temporary folder and removed.
 set -eu
 build=${1:-build}
