@@ -3,10 +3,8 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
-#include <system_error>
-#include <thread>
-
 #include "gui/gui_thread.h"
+#include "gui/job_thread.h"
 #include "gui/wx_path.h"
 
 namespace pages {
@@ -48,19 +46,6 @@ class PostedOverviewPage final : public mapfile::OverviewPage {
   std::shared_ptr<OverviewLink> link_;
 };
 
-void start_detached(std::function<void()> body) {
-  try {
-    std::thread([body = std::move(body)] {
-      try {
-        body();
-      } catch (...) {
-        // Out of memory in the analysis: the panel keeps "..." and nothing else happens.
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-  }
-}
-
 const char* const why_hint =
     "Right-click an archive member or a symbol in the treemap to see why the linker took it.";
 
@@ -69,7 +54,7 @@ const char* const why_hint =
 PageOverview::PageOverview(wxWindow* parent, std::filesystem::path mapdir)
     : wxPanel(parent),
       start_job(mapfile::OverviewJob::start),
-      run_in_background(start_detached),
+      run_in_background(gui::start_detached),
       mapdir(std::move(mapdir)),
       link_(std::make_shared<OverviewLink>(OverviewLink{this})) {
   SetBackgroundColour(wxColour("#EEEEEE"));
