@@ -114,6 +114,7 @@ int report_command(int argc, char** argv) {
   mapfile::ParseMapFile job(std::make_shared<NoPage>(), mapfile::path_text(path.parent_path()),
                             mapfile::path_text(path.filename()), options.kind, options.out_dir,
                             options.sort_key);
+  job.notes_to(note);
   std::optional<mapfile::Result<mapfile::ReportOutput>> output;
   try {
     output.emplace(job.run());

@@ -22,14 +22,15 @@ ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
       file_name_(std::move(file_name)),
       kind_(kind),
       out_dir_(std::move(out_dir)),
-      sort_key_(std::move(sort_key)) {}
+      sort_key_(std::move(sort_key)),
+      note_([](const std::string& line) { console_message(line); }) {}
 
 Result<ReportOutput> ParseMapFile::run() {
   page_->show_html(notice_page(file_name_));
 
   const std::filesystem::path map_path =
       folder_.empty() ? utf8_path(file_name_) : utf8_path(folder_) / utf8_path(file_name_);
-  auto usage = read_map_usage(map_path);
+  auto usage = read_map_usage(map_path, note_);
   if (!usage) return usage.failure();
   if (usage->regions.empty()) {
     console_message("no memory definite address hint");

@@ -5,14 +5,16 @@
 // command line runs it directly.
 //
 // A job that fails ends there: what it showed stays shown, no file after the failing step is
-// written, and the reason (in a user's words) is all it returns. No dialog, and no console line
-// except "no memory definite address hint" for a map without memory regions.
+// written, and the reason (in a user's words) is all it returns. No dialog. Console lines: "no
+// memory definite address hint" for a map without memory regions, and the reader's line for a map
+// read as GB18030 (see notes_to).
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mapfile/reader/map_text.h"
 #include "mapfile/report/report_files.h"
 #include "mapfile/report/report_table.h"
 #include "mapfile/result.h"
@@ -51,6 +53,13 @@ class ParseMapFile {
   ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder, std::string file_name,
                ReportKind kind, std::filesystem::path out_dir, std::string sort_key = "module");
 
+  // Where the job says that it read its map as GB18030 (one line, without line end): the console
+  // unless changed. Called on the job's thread.
+  ParseMapFile& notes_to(ReadNote note) {
+    note_ = std::move(note);
+    return *this;
+  }
+
   // Runs the job on the calling thread, start to end. Exceptions from the standard library (out of
   // memory, above all) pass through.
   Result<ReportOutput> run();
@@ -74,6 +83,7 @@ class ParseMapFile {
   ReportKind kind_;
   std::filesystem::path out_dir_;
   std::string sort_key_;
+  ReadNote note_;
 };
 
 }  // namespace mapfile

@@ -233,6 +233,50 @@ TEST_F(ReportJob, AnEmptySortKeySelectsTheFirstKeyAndSortsByModule) {
                            ",total,52,8\n,limit,4096,256\n"));
 }
 
+TEST_F(ReportJob, AGbkMapGivesTheReportOfItsUtf8OriginalAndSaysSoOnTheConsole) {
+  // The two maps under one name, so that the pages and files can be alike too.
+  for (auto [folder, map] :
+       {std::pair{"utf8", "arm_cn_path.map"}, std::pair{"gbk", "arm_cn_path_gbk.map"}})
+    dir.write(std::string("maps/") + folder + "/固件.map",
+              testing::read_file(testing::fixture(map)));
+  struct Made {
+    Calls calls;
+    std::string page, csv, html, txt, console;
+  };
+  auto make = [&](const char* folder, ReportKind kind, const std::string& key) {
+    console->written.clear();
+    fs::remove_all(out_dir());
+    fs::create_directories(out_dir());
+    auto page = std::make_shared<RecordingPage>("固件.map");
+    auto result = ParseMapFile(page, (dir / "maps" / folder).string(), "固件.map", kind, out_dir(),
+                               key)
+                      .run();
+    EXPECT_TRUE(result.ok()) << result.reason();
+    if (!result.ok()) return Made{};
+    return Made{page->calls(),
+                page->last_page(),
+                testing::read_file(result->files.csv),
+                testing::read_file(result->files.html),
+                testing::read_file(result->files.txt),
+                console->written};
+  };
+  for (ReportKind kind : {ReportKind::afile, ReportKind::ofile}) {
+    for (const std::string key : {"module", "FLASH"}) {
+      SCOPED_TRACE(key);
+      const Made utf8 = make("utf8", kind, key), gbk = make("gbk", kind, key);
+      // The archive of the map's Chinese folder has its row.
+      EXPECT_NE(utf8.csv.find(",lib驱动.a,"), std::string::npos) << utf8.csv;
+      EXPECT_EQ(gbk.calls, utf8.calls);
+      EXPECT_TRUE(gbk.page == utf8.page);
+      EXPECT_TRUE(gbk.csv == utf8.csv);
+      EXPECT_TRUE(gbk.html == utf8.html);
+      EXPECT_TRUE(gbk.txt == utf8.txt);
+      EXPECT_EQ(utf8.console, "");
+      EXPECT_EQ(gbk.console, "固件.map is not UTF-8: read as GB18030\n");
+    }
+  }
+}
+
 TEST_F(ReportJob, TheLastReportOfAMapFileIsWhatItsFilesHold) {
   add_map("app.map", small_map);
   ASSERT_TRUE(run("app.map", ReportKind::afile).result.ok());

@@ -13,6 +13,7 @@
 #include "mapfile/xref/cross_ref_split.h"
 #include "mapfile/xref/cross_ref_trees.h"
 #include "mapfile/reader/map_text.h"
+#include "mapfile/output/console.h"
 #include "mapfile/output/path_text.h"
 #include "mapfile/reader/records.h"
 #include "mapfile/reader/sections.h"
@@ -51,7 +52,8 @@ ReadMapFile::ReadMapFile(std::shared_ptr<CrossRefPage> frame, const std::filesys
     : frame_(std::move(frame)),
       filename_(std::move(filename)),
       filepath_(filedir / utf8_path(filename_)),
-      files_(std::move(files)) {}
+      files_(std::move(files)),
+      note_([](const std::string& line) { console_message(line); }) {}
 
 Result<CrossRefAnalysis> ReadMapFile::run() {
   try {
@@ -80,7 +82,7 @@ void ReadMapFile::start() && {
 Result<CrossRefAnalysis> ReadMapFile::analyse() {
   if (frame_) frame_->show_placeholder();
 
-  auto map_text = read_map_text(filepath_);
+  auto map_text = read_map_text(filepath_, note_);
   if (!map_text) return map_text.failure();
   const std::string& text = *map_text;
 

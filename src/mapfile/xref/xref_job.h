@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mapfile/reader/map_text.h"
 #include "mapfile/xref/count_table.h"
 #include "mapfile/xref/cross_ref_data_set.h"
 #include "mapfile/xref/intermediate_files.h"
@@ -44,6 +45,13 @@ class ReadMapFile {
   // page saw the placeholder and nothing after it. Throws nothing.
   Result<CrossRefAnalysis> run();
 
+  // Where the job says that it read its map as GB18030 (one line, without line end): the console
+  // unless changed. Called on the job's thread.
+  ReadMapFile& notes_to(ReadNote note) {
+    note_ = std::move(note);
+    return *this;
+  }
+
   // Makes run() return the count table's lines as well (the page has no use for them).
   ReadMapFile& keep_count_rows(bool keep = true) {
     keep_count_rows_ = keep;
@@ -64,6 +72,7 @@ class ReadMapFile {
   std::filesystem::path filepath_;
   IntermediateFiles files_;
   bool keep_count_rows_ = false;
+  ReadNote note_;
 };
 
 }  // namespace mapfile
