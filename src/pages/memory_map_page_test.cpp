@@ -14,6 +14,7 @@
 
 #include "gui_test_support.h"
 #include "mapfile/output/output_file.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/report/page_templates.h"
 #include "mapfile/test_files.h"
 
@@ -203,8 +204,10 @@ TEST_F(MemoryMapPage, ReorderSortsTheSameFileByTheChosenRegion) {
   // A first report that ends early leaves the choice empty; Reorder then sorts by "module" and
   // selects the first key.
   page->open_map_file(wxString::FromUTF8(maps().string()), "missing.map");
-  ASSERT_TRUE(gui_test::pump_until(
-      [&] { return shown(page) == wxString::FromUTF8(mapfile::notice_page("missing.map")); }));
+  const wxString failed = wxString::FromUTF8(mapfile::failure_page(
+      "missing.map", "cannot read " + mapfile::path_text(maps() / "missing.map") +
+                         ": No such file or directory"));
+  ASSERT_TRUE(gui_test::pump_until([&] { return shown(page) == failed; }));
   page->filename = "app.map";  // as if the user had chosen it before the failed one
   click(page->button_sort);
   ASSERT_TRUE(gui_test::pump_until([&] { return shows_report(page); }));
@@ -221,6 +224,43 @@ TEST_F(MemoryMapPage, ReorderSortsTheSameFileByTheChosenRegion) {
   EXPECT_EQ(page->choice_sort->GetStringSelection(), "RAM");
   const std::string by_ram = mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,*fill*,52,1546,0\n");
   EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, by_ram.size()), by_ram);
+}
+
+TEST_F(MemoryMapPage, AFailedJobSaysWhyInPlaceOfTheNoticeAndLeavesTheChoiceAlone) {
+  PageMap* page = make_page(ReportKind::ofile);
+  fs::create_directories(maps());
+  std::ofstream(maps() / "a&b.map", std::ios::binary)
+      << "Archive member included\n\nCross Reference Table\n\nSymbol  File\nf  a.o\n";
+  std::ofstream(maps() / "latin1.map", std::ios::binary) << "Linker script and memory map\nCaf\xE9\n";
+  // The keys of an earlier report, one of them selected: a failed job does not touch them.
+  wxArrayString earlier;
+  for (const char* key : {"module", "FLASH", "RAM"}) earlier.Add(key);
+  page->choice_sort->Set(earlier);
+  page->choice_sort->SetStringSelection("RAM");
+
+  struct Case {
+    std::string file_name;
+    std::string reason;  // the command line's words
+  } cases[] = {
+      {"missing.map",
+       "cannot read " + mapfile::path_text(maps() / "missing.map") + ": No such file or directory"},
+      {"a&b.map", mapfile::path_text(maps() / "a&b.map") +
+                      " has no memory map (no \"Linker script and memory map\" section)"},
+      {"latin1.map", mapfile::path_text(maps() / "latin1.map") +
+                         " is not UTF-8 text (invalid byte at offset 32)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    page->open_map_file(wxString::FromUTF8(maps().string()), wxString::FromUTF8(c.file_name));
+    const wxString failure = wxString::FromUTF8(mapfile::failure_page(c.file_name, c.reason));
+    ASSERT_TRUE(gui_test::pump_until([&] { return shown(page) == failure; })) << shown(page);
+    // The view shows the words themselves, markup characters and all.
+    EXPECT_TRUE(page->html->ToText().Contains(
+        wxString::FromUTF8("could not make the report of " + c.file_name + ": " + c.reason)))
+        << page->html->ToText();
+    EXPECT_EQ(choice_items(page), (std::vector<std::string>{"module", "FLASH", "RAM"}));
+    EXPECT_EQ(page->choice_sort->GetStringSelection(), "RAM");
+  }
 }
 
 TEST_F(MemoryMapPage, CallsPostedForADestroyedPageAreDropped) {

@@ -35,6 +35,12 @@ class PageMap1Link : public mapfile::CrossRefPage,
     post([details](PageMap1& page) { page.show_data_set(details); });
   }
 
+  void show_failure(std::string reason) override {
+    post([reason = std::move(reason)](PageMap1& page) {
+      page.show_failure(wxString::FromUTF8(reason));
+    });
+  }
+
   // GUI thread: the page is going; steps posted from now on find no page.
   void detach() { page_ = nullptr; }
 
@@ -167,8 +173,17 @@ void PageMap1::OnButton_open(wxCommandEvent&) {
 
 void PageMap1::show_placeholder() {
   gui::assert_gui_thread();
-  model_tree1_->show(placeholder_root, nullptr);
-  model_tree2_->show(placeholder_root, nullptr);
+  show_roots_alone(placeholder_root);
+}
+
+void PageMap1::show_failure(const wxString& reason) {
+  gui::assert_gui_thread();
+  show_roots_alone(reason);
+}
+
+void PageMap1::show_roots_alone(const wxString& label) {
+  model_tree1_->show(label, nullptr);
+  model_tree2_->show(label, nullptr);
   label1->ChangeValue(wxString());
   label2->ChangeValue(wxString());
   list_search.clear();  // their items are gone

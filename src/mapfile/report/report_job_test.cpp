@@ -35,10 +35,21 @@ class RecordingPage : public ReportPage {
   }
   void select_sort_key(std::string key) override { add("select " + key); }
   void select_first_sort_key() override { add("select first"); }
+  void show_failure(std::string reason) override {
+    {
+      std::lock_guard lock(mutex_);
+      failure_ = std::move(reason);
+    }
+    add("failure");
+  }
 
   Calls calls() {
     std::lock_guard lock(mutex_);
     return calls_;
+  }
+  std::string failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
   }
   std::string last_page() {
     std::lock_guard lock(mutex_);
@@ -64,6 +75,7 @@ class RecordingPage : public ReportPage {
   std::condition_variable changed_;
   Calls calls_;
   std::vector<std::string> pages_;
+  std::string failure_;
 };
 
 // Collects console messages for the time of a test.
@@ -217,7 +229,11 @@ TEST_F(ReportJob, EndsEarlyWithAReasonAndWritesNothing) {
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.reason().find(c.reason), std::string::npos) << result.reason();
     EXPECT_EQ(result.reason().find('\n'), std::string::npos) << "one line: " << result.reason();
-    EXPECT_EQ(page->calls(), c.calls);
+    // The page hears why, last, in the words of the result.
+    Calls calls = c.calls;
+    calls.push_back("failure");
+    EXPECT_EQ(page->calls(), calls);
+    EXPECT_EQ(page->failure(), result.reason());
     EXPECT_EQ(console->written, c.console);
     EXPECT_EQ(written_files(), std::vector<std::string>{});
   }
@@ -298,7 +314,9 @@ TEST_F(ReportJob, AFileThatCannotBeWrittenStopsTheFilesAfterIt) {
       << result.reason();
   // The report is shown all the same; the CSV before the failing file holds it, the text file
   // after it is not written.
-  EXPECT_EQ(page->calls(), (Calls{"notice", "keys module FLASH RAM", "select module", "report"}));
+  EXPECT_EQ(page->calls(),
+            (Calls{"notice", "keys module FLASH RAM", "select module", "report", "failure"}));
+  EXPECT_EQ(page->failure(), result.reason());
   EXPECT_EQ(written_files(), (std::vector<std::string>{"app.csv", "app.html"}));
   EXPECT_NE(testing::read_file(out_dir() / "app.csv").find("total"), std::string::npos);
 }
@@ -329,6 +347,7 @@ class ThrowingPage : public ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}
 
  private:
   std::promise<void>* gone_;

@@ -56,13 +56,23 @@ ReadMapFile::ReadMapFile(std::shared_ptr<CrossRefPage> frame, const std::filesys
       note_([](const std::string& line) { console_message(line); }) {}
 
 Result<CrossRefAnalysis> ReadMapFile::run() {
-  try {
-    return analyse();
-  } catch (const std::bad_alloc&) {
-    return Failure{"not enough memory to analyse " + filename_};
-  } catch (const std::exception& e) {
-    return Failure{"the analysis of " + filename_ + " stopped: " + e.what()};
+  auto analysis = [&]() -> Result<CrossRefAnalysis> {
+    try {
+      return analyse();
+    } catch (const std::bad_alloc&) {
+      return Failure{"not enough memory to analyse " + filename_};
+    } catch (const std::exception& e) {
+      return Failure{"the analysis of " + filename_ + " stopped: " + e.what()};
+    }
+  }();
+  if (!analysis && frame_) {
+    try {
+      frame_->show_failure(analysis.reason());
+    } catch (...) {
+      // The reason is returned all the same.
+    }
   }
+  return analysis;
 }
 
 void ReadMapFile::start() && {

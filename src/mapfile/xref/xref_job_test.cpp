@@ -104,7 +104,7 @@ std::string map_with_table(std::string_view table, bool with_header = true) {
   return text;
 }
 
-TEST(ReadMapFile, EndsEarlyWithAReasonAndLeavesThePageWaiting) {
+TEST(ReadMapFile, EndsEarlyWithAReasonThatItsPageShows) {
   constexpr const char* kept = "earlier";  // what an earlier analysis left in a file
   enum Files { untouched, split_written };
   struct Case {
@@ -148,7 +148,8 @@ TEST(ReadMapFile, EndsEarlyWithAReasonAndLeavesThePageWaiting) {
     auto result = ReadMapFile(page, dir.path(), "app.map", IntermediateFiles::in(dir.path())).run();
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.reason().find(c.reason), std::string::npos) << result.reason();
-    EXPECT_EQ(page->steps(), std::vector<std::string>{"placeholder"});
+    EXPECT_EQ(page->steps(),
+              (std::vector<std::string>{"placeholder", "failure: " + result.reason()}));
     EXPECT_EQ(read_file(dir / "map_file_parse.txt"), kept);
     if (c.files == untouched) {
       EXPECT_EQ(read_file(dir / "map_file_tmp.txt"), kept);
