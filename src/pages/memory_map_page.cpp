@@ -43,7 +43,11 @@ PageMap::~PageMap() { link_->page = nullptr; }
 void PageMap::OnButton_open(wxCommandEvent&) {
   wxFileDialog dialog(this, "choose map file", gui::to_wx(mapdir), "", "*.map", wxFD_OPEN);
   if (dialog.ShowModal() != wxID_OK) return;
-  open_map_file(dialog.GetDirectory(), dialog.GetFilename());
+  // The folder and name of the chosen path: GetDirectory() is the folder the dialog was showing,
+  // which is not the file's when the user typed a path into it.
+  wxString folder, name;
+  split_dropped_path(dialog.GetPath(), folder, name);
+  open_map_file(folder, name);
 }
 
 void PageMap::open_map_file(const wxString& folder, const wxString& name) {

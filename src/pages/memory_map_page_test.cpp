@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <thread>
@@ -262,6 +265,78 @@ TEST_F(MemoryMapPage, AFailedJobSaysWhyInPlaceOfTheNoticeAndLeavesTheChoiceAlone
     EXPECT_EQ(page->choice_sort->GetStringSelection(), "RAM");
   }
 }
+
+#ifdef __WXGTK__
+// Sees each modal dialog as it starts and lets it run.
+class DialogWatcher : public wxModalDialogHook {
+ public:
+  DialogWatcher() { Register(); }
+  ~DialogWatcher() override { Unregister(); }
+  wxDialog* dialog = nullptr;  // the dialog running now
+
+ protected:
+  int Enter(wxDialog* shown) override {
+    dialog = shown;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override { dialog = nullptr; }
+};
+
+// The file dialog as a user drives it: Ctrl+L, a full path typed into the location field, Enter.
+// The dialog then still shows the folder it started in, not the folder of the typed path. (GTK's
+// dialog; the Windows dialog has no location field of its own.)
+TEST_F(MemoryMapPage, AFullPathTypedIntoTheFileDialogIsTheFileChosen) {
+  PageMap* page = make_page(ReportKind::afile);
+  record_jobs(page);
+  add_map("typed.map");
+  const std::string typed = mapfile::path_text(maps() / "typed.map");
+  ASSERT_NE(fs::canonical(mapdir()), fs::canonical(maps()));
+
+  // Types into the dialog once it is on the screen, from a timer that runs inside its modal loop.
+  DialogWatcher watcher;
+  wxUIActionSimulator input;
+  int step = 0;
+  const auto deadline = std::chrono::steady_clock::now() + gui_test::generous_timeout;
+  auto last_step = std::chrono::steady_clock::now();
+  bool gave_up = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const auto now = std::chrono::steady_clock::now();
+    wxDialog* dialog = watcher.dialog;
+    if (!dialog) return;
+    if (now > deadline) {
+      gave_up = true;
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (!dialog->IsShownOnScreen()) return;
+    // A step a quarter of a second after the one before, so that the dialog takes each in turn.
+    if (now - last_step < std::chrono::milliseconds(250)) return;
+    last_step = now;
+    switch (step++) {
+      case 0:  // Without a window manager the keyboard goes to the window under the pointer.
+        input.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(40, 40));
+        break;
+      case 1: input.Char('L', wxMOD_CONTROL); break;
+      case 2: input.Text(typed.c_str()); break;
+      // Enter, again each quarter second until the dialog closes: the location field slides in
+      // while it fills, and its completion list may take an Enter of its own.
+      default: input.Char(WXK_RETURN); break;
+    }
+  });
+  timer.Start(50);
+  wxCommandEvent open(wxEVT_BUTTON, page->button_open->GetId());
+  open.SetEventObject(page->button_open);
+  page->button_open->GetEventHandler()->ProcessEvent(open);
+  timer.Stop();
+
+  ASSERT_FALSE(gave_up) << "the dialog did not take the typed path";
+  EXPECT_EQ(requests, (std::vector<Request>{{mapfile::path_text(maps()), "typed.map",
+                                             ReportKind::afile, "module"}}));
+  EXPECT_EQ(page->filedir, wxString::FromUTF8(mapfile::path_text(maps())));
+  EXPECT_EQ(page->filename, "typed.map");
+}
+#endif
 
 TEST_F(MemoryMapPage, CallsPostedForADestroyedPageAreDropped) {
   PageMap* page = make_page(ReportKind::afile);

@@ -212,11 +212,21 @@ void PageMap1::OnSelChangedLeft2(wxTreeEvent& event) { fill_detail_fields(tree2,
 
 bool PageMap1::OnSearch(const wxString& text) {
   gui::assert_gui_thread();
-  wxWindowUpdateLocker no_repaint(tree1);
+  {
+    wxWindowUpdateLocker no_repaint(tree1);
+    mark_matches(text);
+  }
+  // Once the tree is thawed, so that it knows where its items are now: the selected match, the
+  // last, scrolls into view.
+  if (!list_search.empty()) tree1->EnsureVisible(list_search.back());
+  return !list_search.empty();
+}
+
+void PageMap1::mark_matches(const wxString& text) {
   model_tree1_->collapse_all();  // the root included
   for (const wxTreeItemId& item : list_search) tree1->SetItemTextColour(item, *wxBLACK);
   list_search.clear();
-  if (text.empty()) return false;
+  if (text.empty()) return;
 
   // The walk covers the model, not only the items made so far; a match gets its item on the way.
   if (const mapfile::TreeModel* model = model_tree1_->model()) {
@@ -238,7 +248,6 @@ bool PageMap1::OnSearch(const wxString& text) {
       tree1->SelectItem(item);
     tree1->SetItemTextColour(item, wxColour(255, 0, 0));
   }
-  return !list_search.empty();
 }
 
 void PageMap1::OnSelChangedRight1(wxTreeEvent& event) {

@@ -52,8 +52,9 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
   void show_failure(const wxString& reason);
 
   // The search callback of the search box: finds the labels of the left tree that equal `text`
-  // ignoring case, shows each inside its opened branch in red and selects the last one. Returns
-  // true when `text` is not empty and matched at least one item, so that the search box records it.
+  // ignoring case, shows each inside its opened branch in red and selects the last one, scrolled
+  // into view. Returns true when `text` is not empty and matched at least one item, so that the
+  // search box records it.
   bool OnSearch(const wxString& text);
 
   // The pop-up menu of a right-click: remembers the item's label for "Copy" (what a test can
@@ -87,6 +88,9 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
 
   // Both trees show only a root labelled `label`; the detail fields are emptied.
   void show_roots_alone(const wxString& label);
+  // The search without scrolling: collapses the tree, turns the earlier matches black, then finds,
+  // selects and reddens the new ones into list_search.
+  void mark_matches(const wxString& text);
   void fill_detail_fields(wxTreeCtrl* tree, const wxTreeItemId& item);
   void show_copy_menu(int tree_number);
   static void copy_to_clipboard(const wxString& text);

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -268,6 +269,32 @@ TEST_F(PageMap1Test, SearchShowsEveryMatchInRedInItsOpenedBranchAndSelectsTheLas
   EXPECT_FALSE(page->OnSearch("multi.map_original"));
   EXPECT_FALSE(page->OnSearch(""));
   EXPECT_TRUE(page->list_search.empty());
+}
+
+TEST_F(PageMap1Test, SearchScrollsItsSelectedMatchIntoView) {
+  // Far more files than the tree has lines: each defines one symbol, and the last match lies deep
+  // below the first screen.
+  std::string table;
+  for (int i = 0; i < 300; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "sym%03d     lib/a.a(m%03d.o)\n", i, i);
+    table += line;
+  }
+  analyse(write_map("many.map", table));
+  wxTreeCtrl* tree = page->tree1;
+  for (const char* text : {"sym297", "m299.o", "sym005"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(page->OnSearch(text));
+    const wxTreeItemId selected = tree->GetSelection();
+    ASSERT_EQ(selected, page->list_search.back());
+    gui_test::pump_pending();  // the scroll and the repaint
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(selected, rect));
+    const wxSize client = tree->GetClientSize();
+    EXPECT_GE(rect.GetTop(), 0);
+    EXPECT_LE(rect.GetBottom(), client.y);
+    EXPECT_TRUE(tree->IsVisible(selected));
+  }
 }
 
 TEST_F(PageMap1Test, SearchBoxRecordsSearchesThatFoundSomething) {
