@@ -1,11 +1,12 @@
 #!/bin/sh
 # Whole-process wall-clock time of the CI commands of parsetool-cli on a large map: `diff` of the map
 # against a variant of itself in which the functions of ten archives grew (both kinds, text and
-# JSON), `check` with budgets, and `why` for a member and for a symbol. Best and median of RUNS runs
-# (default 5), and the peak memory of the diff. Prints figures; asserts nothing.
+# JSON), `check` with budgets, `why` for a member and for a symbol, the `overview` HTML file and the
+# `symbols` list. Best and median of RUNS runs (default 5), and the peak memory of each. Prints
+# figures; asserts nothing.
 #
 # Usage: bench/cli-commands.sh [BUILD_DIR [MAP]]
-#   MAP defaults to $PARSETOOL_BENCH_MAP, then /tmp/big_200.map (unpacked from the shared
+#   MAP defaults to $PARSETOOL_BENCH_MAP, then BUILD_DIR/big_200.map (unpacked from the shared
 #   big_200.map.xz when missing). The variant is written to a temporary folder and removed.
 set -eu
 build=${1:-build}
@@ -57,3 +58,6 @@ measure "check (FLASH=90%, RAM=1M)" "$cli" check "$map" --budget FLASH=90% --bud
 measure "why $member" "$cli" why "$map" "$member"
 measure "why $symbol" "$cli" why "$map" "$symbol"
 measure "why main (command line)" "$cli" why "$map" main
+measure "overview (HTML file)" "$cli" overview "$map" --out "$work/overview.html"
+measure "symbols (top 50)" "$cli" symbols "$map"
+measure "symbols (all, csv)" "$cli" symbols "$map" --top 0 --format csv

@@ -4,7 +4,7 @@
 # /usr/bin/time -v. Prints figures; asserts nothing.
 #
 # Usage: bench/report-cli.sh [BUILD_DIR [MAP]]
-#   MAP defaults to $PARSETOOL_BENCH_MAP, then /tmp/big_200.map (unpacked from the shared
+#   MAP defaults to $PARSETOOL_BENCH_MAP, then BUILD_DIR/big_200.map (unpacked from the shared
 #   big_200.map.xz when missing). RUNS (default 5) sets the number of runs per kind.
 set -eu
 build=${1:-build}

@@ -55,11 +55,19 @@ inline std::string check_cross_reference(std::string_view bytes,
   const std::string func_text(std::istreambuf_iterator<char>(func_file), {});
   broken.check(data.symbol_definitions.size() == split_lines(func_text).size(),
                "the definitions are not the lines of map_file_func");
+  // Each symbol's defining files, each once, in file order, joined by ", ".
+  std::map<std::string, std::vector<std::string>> defining_files;
+  for (const SymbolDefinition& d : data.symbol_definitions) {
+    std::vector<std::string>& files_of = defining_files[d.func];
+    if (std::find(files_of.begin(), files_of.end(), d.file) == files_of.end())
+      files_of.push_back(d.file);
+  }
   std::map<std::string, std::string> defining;
-  for (const SymbolDefinition& d : data.symbol_definitions) defining[d.func] += d.file;
+  for (const auto& [func, files_of] : defining_files)
+    for (const std::string& f : files_of) defining[func] += (defining[func].empty() ? "" : ", ") + f;
 
   // Tree 1: defining file > symbol > member, every level ascending, each symbol once, under the
-  // module names of its definitions run together.
+  // module names of its definitions.
   std::map<std::string, std::set<std::string>> members_of;
   std::map<std::string, std::string> defined_in;
   broken.check(ascending(data.rootlist1), "tree 1's first level is not ascending");
@@ -86,7 +94,7 @@ inline std::string check_cross_reference(std::string_view bytes,
     auto path = data.dict_file.find(file.label);
     if (!broken.check(path != data.dict_file.end(), "a file of tree 2 is not in dict_file"))
       continue;
-    broken.check(base_name(path->second) == file.label,
+    broken.check(base_name(path->second, mapfile::map_path_style) == file.label,
                  "a file of tree 2 is not labelled with its base name");
     broken.check(ascending(file.children), "tree 2's defining files are not ascending");
     for (const TreeNode& func_file_node : file.children) {

@@ -12,6 +12,7 @@
 #include "mapfile/reader/pattern.h"
 #include "mapfile/reader/records.h"
 #include "mapfile/reader/sections.h"
+#include "mapfile/reader/module_text.h"
 #include "mapfile/reader/whitespace.h"
 
 namespace fuzzing {
@@ -27,18 +28,31 @@ inline bool one_word(std::string_view text) {
   return true;
 }
 
+// A module text: one word, or a path that holds blanks as the reader takes it whole.
+inline bool module_text(std::string_view text) {
+  return one_word(text) || mapfile::spaced_module_text(text) == text;
+}
+
 // The function-section expression in its plain greedy form, which the reader's own form must
 // agree with. It is quadratic on long blank runs, so it is only asked about short inputs.
 inline bool agrees_with_greedy_form(std::string_view text,
                                     const std::vector<mapfile::SymbolSize>& found) {
   static const mapfile::Pattern greedy(R"(\.text\.(.*)\s+(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)");
+  // Module texts that hold blanks are joined first; every group is read from the text as written.
+  auto joined = mapfile::join_spaced_module_texts(text);
+  if (!joined) return false;
+  std::string_view scanned_text = *joined ? std::string_view(**joined) : text;
+  auto as_written = [&](std::string_view group) {
+    return text.substr(group.data() - scanned_text.data(), group.size());
+  };
   std::vector<mapfile::SymbolSize> expected;
   bool sizes_read = true;
-  auto scanned = greedy.for_each_match(text, [&](const mapfile::Match& m) {
+  auto scanned = greedy.for_each_match(scanned_text, [&](const mapfile::Match& m) {
     auto size = mapfile::parse_hex_u64(m.group(3));
     sizes_read = sizes_read && size.ok();
-    expected.push_back({std::string(mapfile::trim_space(m.group(1))), std::string(m.group(2)),
-                        size.ok() ? *size : 0, std::string(m.group(4))});
+    expected.push_back({std::string(mapfile::trim_space(as_written(m.group(1)))),
+                        std::string(as_written(m.group(2))), size.ok() ? *size : 0,
+                        std::string(mapfile::trim_space(as_written(m.group(4))))});
   });
   return scanned.ok() && sizes_read && expected == found;
 }
@@ -105,7 +119,7 @@ inline std::string check_map_reader(std::string_view bytes) {
       for (const SymbolSize& s : *text_symbols) {
         broken.check(trim_space(s.func) == s.func, "a symbol keeps white space at an end");
         broken.check(s.address.starts_with("0x"), "a symbol address does not start with 0x");
-        broken.check(one_word(s.module), "a symbol's module is not one word");
+        broken.check(module_text(s.module), "a symbol's module is neither one word nor a path");
       }
       if (part->size() <= 4096)
         broken.check(agrees_with_greedy_form(*part, *text_symbols),
@@ -114,7 +128,8 @@ inline std::string check_map_reader(std::string_view bytes) {
     auto first_symbols = find_first_symbol_sizes(*part);
     if (first_symbols)
       for (const SymbolSize& s : *first_symbols) {
-        broken.check(one_word(s.func) && one_word(s.module), "a first symbol is not one word");
+        broken.check(one_word(s.func) && module_text(s.module),
+                     "a first symbol is not one word, or its module neither one word nor a path");
         broken.check(s.address.starts_with("0x"), "a first symbol's address lacks 0x");
       }
   }
@@ -126,7 +141,7 @@ inline std::string check_map_reader(std::string_view bytes) {
         continue;
       }
       for (const SectionEntry& e : *found) {
-        broken.check(one_word(e.module), "an entry's module is not one word");
+        broken.check(module_text(e.module), "an entry's module is neither one word nor a path");
         broken.check(!e.name, "the reader set an entry's name");
         // The path rules on every module text: names are parts of the text.
         const std::string module = module_name(e.module);

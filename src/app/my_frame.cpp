@@ -92,6 +92,7 @@ MyFrame::MyFrame()
   page_map1 = new pages::PageMap1(notebook);
   page_map2 = new pages::PageMap2(notebook, tool_folders().mapdir);
   page_map3 = new pages::PageMap3(notebook, tool_folders().mapdir);
+  page_overview = new pages::PageOverview(notebook, tool_folders().mapdir);
 
   // ---- Tabs --------------------------------------------------------------------------------
   // Added without selecting, so the first tab added is the one shown at start, in this order:
@@ -101,6 +102,9 @@ MyFrame::MyFrame()
   notebook->AddPage(page_map1, " Cross Reference Table ");
   notebook->AddPage(page_map2, " Memory Map(.a) ");
   notebook->AddPage(page_map3, " Memory Map(.o) ");
+  // After the memory pages: the region bars and treemap of a map. The build page's tab, when
+  // Ctrl+B gives it one, comes after it.
+  notebook->AddPage(page_overview, " Overview ");
 
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   sizer->Add(notebook, 1, wxEXPAND | wxALL, 10);

@@ -14,6 +14,7 @@
 
 #include "build/page_generation.h"
 #include "pages/memory_map_page.h"
+#include "pages/overview_page.h"
 #include "pages/page_map1.h"
 
 namespace app {
@@ -60,6 +61,7 @@ class MyFrame : public wxFrame {
   pages::PageMap1* page_map1 = nullptr;  // " Cross Reference Table "
   pages::PageMap2* page_map2 = nullptr;  // " Memory Map(.a) "
   pages::PageMap3* page_map3 = nullptr;  // " Memory Map(.o) "
+  pages::PageOverview* page_overview = nullptr;  // " Overview "
 
   // The command of Ctrl+B: adds the build page as a tab, or takes its tab away again.
   const int toggle_build_page_id;

@@ -205,5 +205,19 @@ TEST_F(MyFrameTest, MemoryMapPagesHaveTheirTabsAndKinds) {
   EXPECT_EQ(frame->page_map2->mapdir, tool_folders().mapdir);
 }
 
+TEST_F(MyFrameTest, TheOverviewTabFollowsTheMemoryPagesAndPrecedesTheBuildTab) {
+  ASSERT_NE(frame->page_overview, nullptr);
+  const int o = frame->notebook->GetPageIndex(frame->page_map3);
+  const int overview = frame->notebook->GetPageIndex(frame->page_overview);
+  ASSERT_EQ(overview, o + 1);
+  EXPECT_EQ(frame->notebook->GetPageText(overview), " Overview ");
+  EXPECT_EQ(frame->page_overview->mapdir, tool_folders().mapdir);
+  EXPECT_EQ(frame->notebook->GetSelection(), 0) << "the first tab stays the one shown at start";
+
+  wxCommandEvent toggle(wxEVT_MENU, frame->toggle_build_page_id);
+  frame->GetEventHandler()->ProcessEvent(toggle);
+  EXPECT_EQ(frame->notebook->GetPageIndex(frame->page_generation), overview + 1);
+}
+
 }  // namespace
 }  // namespace app

@@ -11,7 +11,7 @@
 #include "app/tool_folders.h"
 #include "build/call_after.h"
 #include "build/generation_image.h"
-#include "build/job_thread.h"
+#include "gui/job_thread.h"
 #include "build/redirect_text.h"
 #include "build/unzip.h"
 #include "gui/wx_path.h"
@@ -103,7 +103,7 @@ void PageGeneration::unzip_archive(const wxString& path) {
   text_zipfile->SetValue(file.GetFullPath());
   auto job = std::make_shared<Unzip>(this, file.GetFullName().utf8_string(),
                                      gui::to_path(file.GetFullPath()), app::tool_folders().zipdir);
-  start_detached([job] { job->run(); });
+  gui::start_detached([job] { job->run(); });
 }
 
 void PageGeneration::compile_folder(const wxString& path) {
@@ -111,7 +111,7 @@ void PageGeneration::compile_folder(const wxString& path) {
   const app::ToolFolders& folders = app::tool_folders();
   auto job =
       std::make_shared<GenerationImage>(this, gui::to_path(path), folders.zipdir, folders.toolchain);
-  start_detached([job] { job->run(); });
+  gui::start_detached([job] { job->run(); });
 }
 
 }  // namespace build

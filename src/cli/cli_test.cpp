@@ -24,7 +24,7 @@ TEST(Cli, HelpAndVersionAnswerOnStandardOutput) {
   }
   // Every command, with its one-line description, and each command's own help.
   const std::string help = run_cli({"--help"}).out;
-  for (const char* command : {"report", "diff", "check", "why"}) {
+  for (const char* command : {"report", "diff", "check", "why", "overview", "symbols"}) {
     EXPECT_NE(help.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     auto own = run_cli({command, "--help"});
     EXPECT_EQ(own.status, 0) << command;

@@ -6,7 +6,9 @@
 
 #include "cli/check_command.h"
 #include "cli/diff_command.h"
+#include "cli/overview_command.h"
 #include "cli/report_command.h"
+#include "cli/symbols_command.h"
 #include "cli/utf8_arguments.h"
 #include "cli/why_command.h"
 #include "cli/xref_command.h"
@@ -21,6 +23,8 @@ constexpr const char* usage =
     "       parsetool-cli check MAPFILE [--budget REGION=VALUE]...\n"
     "       parsetool-cli why MAPFILE NAME [--full-paths]\n"
     "       parsetool-cli xref MAPFILE [--out DIR] [--json FILE]\n"
+    "       parsetool-cli overview MAPFILE [--out FILE.html]\n"
+    "       parsetool-cli symbols MAPFILE [--region NAME] [--top N] [--format txt|csv|json]\n"
     "\n"
     "Reads GNU ld map files (-Wl,-Map=app.map -Wl,--cref) and reports what fills each memory\n"
     "region and where every global symbol is defined.\n"
@@ -31,6 +35,8 @@ constexpr const char* usage =
     "  check          each memory region against its budget; exit status 1 when one is over\n"
     "  why            why an archive member was linked: who needed it, down to the command line\n"
     "  xref           where each global symbol is defined and who refers to it (xref --help)\n"
+    "  overview       one HTML file: how full each region is and a treemap of what fills it\n"
+    "  symbols        the largest symbols, with module, region, address and size\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -60,6 +66,8 @@ int main(int argc, char** argv) {
   if (first == "check") return cli::check_command(argc - 2, argv + 2);
   if (first == "why") return cli::why_command(argc - 2, argv + 2);
   if (first == "xref") return cli::xref_command(argc - 2, argv + 2);
+  if (first == "overview") return cli::overview_command(argc - 2, argv + 2);
+  if (first == "symbols") return cli::symbols_command(argc - 2, argv + 2);
   std::fprintf(stderr, "parsetool-cli: unknown command or option '%s' (see --help)\n", argv[1]);
   return 2;
 }

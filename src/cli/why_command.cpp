@@ -52,13 +52,7 @@ int why_command(int argc, char** argv) {
     if (!text) return failure(text.reason());
     auto answer = mapfile::why_linked(*text, name);
     if (!answer) return failure(answer.reason());
-    std::string out;
-    for (const mapfile::WhyChain& chain : answer->chains)
-      out += mapfile::format_why_chain(chain, full_paths) + "\n";
-    if (answer->chains.empty())
-      out = name + " is defined in " + answer->defined_in +
-            ", a file of the link's command line: no archive member was linked for it\n";
-    return print(out);
+    return print(mapfile::format_why_answer(name, *answer, full_paths));
   } catch (const std::bad_alloc&) {
     return failure("not enough memory to read " + map_file);
   }

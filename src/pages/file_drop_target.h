@@ -1,12 +1,13 @@
 #pragma once
 // The file drop target of the analysis pages. A memory page sets one of its own kind on its report
-// view; the cross-reference page sets one of kind `crt` on the notebook, so that a drop anywhere else
-// in the notebook starts a cross-reference analysis.
+// view, the overview page one of kind `overview` on its bars and treemap; the cross-reference page
+// sets one of kind `crt` on the notebook, so that a drop anywhere else in the notebook starts a
+// cross-reference analysis.
 
 #include <wx/dnd.h>
 #include <wx/string.h>
 
-enum class DropKind { crt, afile, ofile };
+enum class DropKind { crt, afile, ofile, overview };
 
 // What a drop asks of the page that a target serves. Called on the GUI thread.
 class MapFileDropClient {

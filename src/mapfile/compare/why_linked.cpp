@@ -7,17 +7,18 @@
 #include "mapfile/reader/path_rules.h"
 #include "mapfile/reader/sections.h"
 #include "mapfile/reader/whitespace.h"
+#include "mapfile/xref/cross_ref_rows.h"
+#include "mapfile/xref/cross_ref_split.h"
 
 namespace mapfile {
 namespace {
 
-// "dir/libx.a(m.o)" splits into "dir/libx.a" and "m.o"; a text without a member gives nothing. The
-// member is in the last parentheses: the archive's path may hold some ("c:/program files (x86)/").
+// "dir/libx.a(m.o)" splits into "dir/libx.a" and "m.o"; a text without a member gives nothing.
 bool split_member(std::string_view text, std::string_view& archive, std::string_view& member) {
-  std::size_t open = text.rfind('(');
-  if (open == std::string_view::npos || text.empty() || text.back() != ')') return false;
-  archive = text.substr(0, open);
-  member = text.substr(open + 1, text.size() - open - 2);
+  ArchiveMember split = split_archive_member(text);
+  if (!split.member) return false;
+  archive = split.archive;
+  member = *split.member;
   return true;
 }
 
@@ -38,14 +39,13 @@ bool member_matches(std::string_view written, std::string_view name) {
   return member == name;
 }
 
-// The defining file of `symbol`: the file of its first line in the cross-reference table.
+// The defining file of `symbol`: the file of its first line in the cross-reference table, read as
+// the cross-reference analysis reads it (C++ names and paths may hold blanks).
 std::string defining_file(std::string_view map_text, std::string_view symbol) {
-  auto lines = cross_ref_table_lines(map_text);
-  if (!lines) return {};
-  for (std::string_view line : *lines) {
-    auto fields = split_space(line);
-    if (fields.size() == 2 && fields[0] == symbol) return std::string(fields[1]);
-  }
+  auto split = split_cross_ref_table(map_text);
+  if (!split) return {};
+  for (const SymbolDefinition& d : read_symbol_definitions(split->func))
+    if (d.func == symbol) return d.file_full;
   return {};
 }
 
@@ -102,6 +102,15 @@ std::string format_why_chain(const WhyChain& chain, bool full_paths) {
     if (!step.symbol.empty()) text += " (" + step.symbol + ")";
   }
   return text;
+}
+
+std::string format_why_answer(std::string_view name, const WhyAnswer& answer, bool full_paths) {
+  std::string out;
+  for (const WhyChain& chain : answer.chains) out += format_why_chain(chain, full_paths) + "\n";
+  if (answer.chains.empty())
+    out = std::string(name) + " is defined in " + answer.defined_in +
+          ", a file of the link's command line: no archive member was linked for it\n";
+  return out;
 }
 
 }  // namespace mapfile

@@ -35,4 +35,8 @@ Result<WhyAnswer> why_linked(std::string_view map_text, std::string_view name);
 // shown by their base names unless `full_paths`; object files as written.
 std::string format_why_chain(const WhyChain& chain, bool full_paths);
 
+// The whole answer for `name` as `parsetool-cli why` prints it: one formatted chain a line, or, for
+// a symbol defined in a file of the link's command line, the line that says so. Lines end with LF.
+std::string format_why_answer(std::string_view name, const WhyAnswer& answer, bool full_paths);
+
 }  // namespace mapfile

@@ -95,6 +95,24 @@ TEST(WhyLinked, SymbolOfAnObjectOnTheCommandLineHasNoChain) {
   EXPECT_EQ(unknown.reason(), "no archive member or symbol no_such_thing in this map");
 }
 
+// C++ symbols in the cross-reference table: a symbol whose demangled name holds blanks is found
+// whole, in a member and in an object whose folder holds a blank.
+TEST(WhyLinked, CppSymbolsAreFoundWhole) {
+  auto fixture = testing::fixture("cpp/cpp_blanks.map");
+  EXPECT_EQ(chains(fixture, "sensors::Calib<bool, 1, 256>::set_at_idx(unsigned int, bool)"),
+            Lines{"libmath.a(sensors.o) <- build/main.o "
+                  "(sensors::calibrate_accelerometer_with_temperature_compensation(int, int))"});
+  EXPECT_EQ(chains(fixture, "__aeabi_idiv0", true),
+            Lines{"Program Files (x86)/arm/lib/libgcc.a(_dvmd_tls.o) <- "
+                  "Program Files (x86)/arm/lib/libgcc.a(_divsi3.o) (__aeabi_idiv0) <- "
+                  "build/main.o (__aeabi_idiv)"});
+  auto text = read_map_text(fixture);
+  auto answer = why_linked(*text, "vtable for Square");
+  ASSERT_TRUE(answer.ok()) << answer.reason();
+  EXPECT_TRUE(answer->chains.empty());
+  EXPECT_EQ(answer->defined_in, "gui dir/shape.o");
+}
+
 // GNU Arm toolchains on Windows install below "c:/program files (x86)/": the archive's and the
 // referrer's paths hold parentheses of their own, and C++ symbols hold blanks and parentheses.
 TEST(WhyLinked, PathsWithParenthesesKeepMemberReferrerAndSymbolApart) {

@@ -56,14 +56,23 @@ std::string module_name(std::string_view module_text, PathStyle style) {
   return std::string(base_name(kept, style));
 }
 
-std::string member_name(std::string_view module_text, PathStyle style) {
-  std::size_t open = module_text.find('(');
-  if (open != std::string_view::npos) {
-    std::string_view rest = module_text.substr(open + 1);
-    rest = rest.substr(0, rest.find('\n'));
-    std::size_t close = rest.rfind(')');
-    if (close != std::string_view::npos) return std::string(rest.substr(0, close));
+ArchiveMember split_archive_member(std::string_view file) {
+  if (file.empty() || file.back() != ')') return {file, std::nullopt};
+  std::size_t depth = 0;
+  for (std::size_t i = file.size(); i > 0; --i) {
+    char c = file[i - 1];
+    if (c == '\n') break;
+    if (c == ')') ++depth;
+    if (c == '(' && --depth == 0) {
+      if (i == 1) break;  // "(m.o)" alone names no archive
+      return {file.substr(0, i - 1), file.substr(i, file.size() - 1 - i)};
+    }
   }
+  return {file, std::nullopt};
+}
+
+std::string member_name(std::string_view module_text, PathStyle style) {
+  if (auto split = split_archive_member(module_text); split.member) return std::string(*split.member);
   return std::string(base_name(module_text, style));
 }
 

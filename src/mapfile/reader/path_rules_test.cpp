@@ -44,12 +44,64 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"C:main.o", windows, "main.o", "main.o", "main.o"},
         NameCase{"\\\\server\\share\\libz.a(z.o)", windows, "libz.a(z.o)", "libz.a", "z.o"},
         NameCase{"d:\\", windows, "", "", ""},
-        // Several parenthesised parts: each goes; the member runs to the last ")".
-        NameCase{"a(b)c(d)", posix, "a(b)c(d)", "ac", "b)c(d"},
+        // Several parenthesised parts: each goes; the member is the part that ends the text.
+        NameCase{"a(b)c(d)", posix, "a(b)c(d)", "ac", "d"},
+        // A folder with parentheses and blanks (a toolchain under "Program Files").
+        NameCase{"c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)", windows,
+                 "libgcc.a(_udivmodsi4.o)", "libgcc.a", "_udivmodsi4.o"},
+        NameCase{"c:/program files (x86)/avr/lib/crtm2560.o", windows, "crtm2560.o", "crtm2560.o",
+                 "crtm2560.o"},
+        // Only a text that ends in ")" names a member.
+        NameCase{"a(b)c", posix, "a(b)c", "ac", "a(b)c"},
         // An unclosed "(" stays.
         NameCase{"lib/odd(.a", posix, "odd(.a", "odd(.a", "odd(.a"},
         // Non-ASCII names pass through whole.
         NameCase{"库/模块.a(文件.o)", posix, "模块.a(文件.o)", "模块.a", "文件.o"}));
+
+// A map linked on Windows names the same files on every platform: the names of its module texts
+// take both separators and drop drives and shares, wherever the map is read.
+TEST(PathRules, NamesInsideAMapFollowTheMap) {
+  struct Case {
+    const char* text;
+    const char* module;
+    const char* member;
+  } cases[] = {
+      {"D:\\APP\\art_pi\\Middlewares\\libtouchgfx-float-abi-hard.a(Texts.o)",
+       "libtouchgfx-float-abi-hard.a", "Texts.o"},
+      {"fpv5-d16\\libc_nano.a(lib_a-memset.o)", "libc_nano.a", "lib_a-memset.o"},
+      {"c:/program files (x86)/avr/lib/avr6/libm.a(fp_split3.o)", "libm.a", "fp_split3.o"},
+      {"C:build.o", "build.o", "build.o"},
+      {"\\\\server\\share\\obj\\main.o", "main.o", "main.o"},
+      {"build/main.o", "main.o", "main.o"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(module_name(c.text), c.module) << c.text;
+    EXPECT_EQ(member_name(c.text), c.member) << c.text;
+  }
+}
+
+TEST(PathRules, SplitsAnArchiveFromItsMember) {
+  struct Case {
+    const char* file;
+    const char* archive;
+    std::optional<std::string_view> member;
+  } cases[] = {
+      {"lib/libx.a(m.o)", "lib/libx.a", "m.o"},
+      {"build/main.o", "build/main.o", std::nullopt},
+      {"c:/program files (x86)/lib/libgcc.a(_udivmodsi4.o)", "c:/program files (x86)/lib/libgcc.a",
+       "_udivmodsi4.o"},
+      {"lib/libx.a(foo(1).o)", "lib/libx.a", "foo(1).o"},
+      {"c:/program files (x86)/x.o", "c:/program files (x86)/x.o", std::nullopt},
+      {"(m.o)", "(m.o)", std::nullopt},
+      {"lib/odd.a(m.o))", "lib/odd.a(m.o))", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ArchiveMember split = split_archive_member(c.file);
+    EXPECT_EQ(split.archive, c.archive) << c.file;
+    EXPECT_EQ(split.member, c.member) << c.file;
+  }
+}
 
 }  // namespace
 }  // namespace mapfile
@@ -81,7 +133,7 @@ TEST(FuzzRegression, ARunOfOpeningParenthesesKeepsTheModuleName) {
                                     })
                     .ok());
     kept += text.substr(from);
-    return std::string(base_name(kept));
+    return std::string(base_name(kept, map_path_style));
   };
   const char pieces[] = {'(', ')', 'a', '/', '\n'};
   std::mt19937 random(5);

@@ -46,12 +46,27 @@ struct SymbolSize {
   bool operator==(const SymbolSize&) const = default;
 };
 
+// Input-section lines whose module text holds blanks ("c:/program files (x86)/.../libgcc.a(x.o)")
+// are the exception to "one word up to the line end". This gives `text` with the blanks and tabs of
+// each such module text turned into \x01, from the module's start to its line's LF, so that patterns
+// written for one-word module texts take them whole; nothing when the text has none. Offsets and
+// lengths are those of `text`, so a group found in the result is read from `text` at the same place.
+Result<std::optional<std::string>> join_spaced_module_texts(std::string_view text);
+
 // Function-section lines (".text.NAME  0xADDR  0xSIZE  module") of the archive-member part; the
 // numbers may stand on the line after a long name.
 Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members);
 
 // A section line with the first symbol line under it, in the archive-member part.
 Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members);
+
+// Both symbol-size lists of the archive-member part, which share one look for module texts with
+// blanks: find_text_symbol_sizes() and find_first_symbol_sizes() in one call.
+struct SymbolSizeLists {
+  std::vector<SymbolSize> text;
+  std::vector<SymbolSize> first;
+};
+Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members);
 
 // Input-section lines ("0xADDR  0xSIZE  module") of the memory map.
 Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map);

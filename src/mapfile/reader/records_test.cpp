@@ -187,3 +187,87 @@ TEST(TextSymbolSizes, AgreesWithTheGreedyExpression) {
 
 }  // namespace
 }  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// A toolchain installed under "Program Files": its module texts hold blanks and are taken whole,
+// while output-section lines with a load address and ld's stubs stay no entries.
+TEST(SectionEntries, TakeModuleTextsThatHoldBlanks) {
+  const std::string map =
+      " .text          0x00000100       0x28 c:/program files (x86)/avr/lib/avr6/libgcc.a(_udivmodsi4.o)\n"
+      " .text\t0x00000128\t0x10\tC:\\Program Files\\GNU Arm\\lib\\libc_nano.a(lib_a-memset.o)  \n"
+      ".data           0x00800100       0x12 load address 0x00000400\n"
+      ".data           0x00800100       0x12 加载地址 0x00000400\n"
+      " .stub          0x00000200        0x8 linker stubs\n"
+      " .text          0x00000300        0x4 build/main.o\n"
+      " .text          0x00000304        0x4 build/trailing.o \n"
+      " .odd           0x1 0x2 a/b c 0x3 0x4 later/one_word.o\n";
+  EXPECT_EQ(ok(find_section_entries(map)),
+            (Entries{{0x100, 0x28, "c:/program files (x86)/avr/lib/avr6/libgcc.a(_udivmodsi4.o)", {}},
+                     {0x128, 0x10, "C:\\Program Files\\GNU Arm\\lib\\libc_nano.a(lib_a-memset.o)", {}},
+                     {0x300, 4, "build/main.o", {}},
+                     // the one-word form further on in a line wins over the rest of the line
+                     {0x3, 4, "later/one_word.o", {}}}));
+}
+
+TEST(SymbolSizes, TakeModuleTextsThatHoldBlanks) {
+  const std::string part =
+      " .text.__udivmodsi4\n"
+      "                0x00000100       0x28 c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)\n"
+      "                0x00000100                __udivmodsi4\n"
+      " .text.memset   0x00000128       0x10 C:\\Program Files\\arm\\libc.a(lib_a-memset.o)\n"
+      "                0x00000128                memset\n"
+      " .text.main     0x00000200        0x8 build/main.o\n"
+      "                0x00000200                main\n";
+  EXPECT_EQ(ok(find_text_symbol_sizes(part)),
+            (Symbols{{"__udivmodsi4", "0x00000100", 0x28,
+                      "c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)"},
+                     {"memset", "0x00000128", 0x10, "C:\\Program Files\\arm\\libc.a(lib_a-memset.o)"},
+                     {"main", "0x00000200", 8, "build/main.o"}}));
+  EXPECT_EQ(ok(find_first_symbol_sizes(part)),
+            (Symbols{{"__udivmodsi4", "0x00000100", 0x28,
+                      "c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)"},
+                     {"memset", "0x00000128", 0x10, "C:\\Program Files\\arm\\libc.a(lib_a-memset.o)"},
+                     {"main", "0x00000200", 8, "build/main.o"}}));
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// A memory map of more than a megabyte is scanned in two halves on two threads: the entries are
+// those of its lines one by one, whichever half holds them, and a bad number in the second half
+// still fails the whole.
+TEST(SectionEntries, ALargeMemoryMapGivesTheEntriesOfItsLines) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; text.size() < (3u << 20); ++i) {
+    char line[160];
+    switch (i % 4) {
+      case 0: std::snprintf(line, sizeof line, " .text.f%d 0x%08x 0x%x build/m%d.o\n", i, 0x08000000 + i, i % 97, i); break;
+      case 1: std::snprintf(line, sizeof line, " .data 0x%08x 0x4 c:/program files (x86)/lib/libc.a(m%d.o)\n", 0x20000000 + i, i); break;
+      case 2: std::snprintf(line, sizeof line, "                0x%08x                sym_%d\n", 0x08000000 + i, i); break;
+      default: std::snprintf(line, sizeof line, ".bss 0x%08x 0x10 load address 0x%08x\n", 0x20000000 + i, i); break;
+    }
+    lines.push_back(line);
+    text += line;
+  }
+  Entries expected;
+  for (const std::string& line : lines) {
+    Entries one = ok(find_section_entries(line));
+    expected.insert(expected.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(expected.size(), (lines.size() + 3) / 4 + (lines.size() + 2) / 4);  // cases 0 and 1
+  EXPECT_EQ(ok(find_section_entries(text)), expected);
+
+  const std::string bad = text + " .text 0x10 0xZZ build/late.o\n";
+  auto failed = find_section_entries(bad);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.reason().find("0xZZ"), std::string::npos) << failed.reason();
+}
+
+}  // namespace
+}  // namespace mapfile

@@ -29,6 +29,10 @@ namespace {
 
 // Length of the white-space character that ends just before `end`, or 0.
 std::size_t space_length_before(std::string_view text, std::size_t end) {
+  // An ASCII byte ends no longer character: decided at once, as almost every map byte is ASCII.
+  if (end == 0) return 0;
+  if (unsigned char c = static_cast<unsigned char>(text[end - 1]); c < 0x80)
+    return c == ' ' || (c >= '\t' && c <= '\r');
   for (std::size_t len = 1; len <= 3 && len <= end; ++len)
     if (space_length_at(text, end - len) == len) return len;
   return 0;
@@ -38,7 +42,17 @@ std::size_t space_length_before(std::string_view text, std::size_t end) {
 
 std::string_view trim_space(std::string_view text) {
   std::size_t begin = 0;
-  while (std::size_t len = space_length_at(text, begin)) begin += len;
+  while (begin < text.size()) {
+    // ASCII decided here: indented map lines start with dozens of blanks.
+    if (unsigned char c = static_cast<unsigned char>(text[begin]); c < 0x80) {
+      if (c != ' ' && (c < '\t' || c > '\r')) break;
+      ++begin;
+      continue;
+    }
+    std::size_t len = space_length_at(text, begin);
+    if (!len) break;
+    begin += len;
+  }
   std::size_t end = text.size();
   while (end > begin) {
     std::size_t len = space_length_before(text, end);

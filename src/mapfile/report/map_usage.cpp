@@ -9,14 +9,17 @@ namespace mapfile {
 Result<MapUsage> read_map_usage(const std::filesystem::path& path, const ReadNote& note) {
   auto text = read_map_text(path, note);
   if (!text) return text.failure();
+  return map_usage_of_text(*text, path);
+}
 
-  auto memory_map = cut_section(*text, MarkerSection::memory_map);
+Result<MapUsage> map_usage_of_text(std::string_view map_text, const std::filesystem::path& path) {
+  auto memory_map = cut_section(map_text, MarkerSection::memory_map);
   if (!memory_map) return memory_map.failure();
   if (!*memory_map)
     return Failure{path_text(path) +
                    " has no memory map (no \"Linker script and memory map\" section)"};
 
-  auto configuration = cut_section(*text, MarkerSection::memory_configuration);
+  auto configuration = cut_section(map_text, MarkerSection::memory_configuration);
   if (!configuration) return configuration.failure();
   auto regions = find_regions(*configuration);
   if (!regions) return Failure{path_text(path) + ": " + regions.reason()};

@@ -26,6 +26,9 @@ struct MapUsage {
 // hears of a map read as GB18030 (see read_map_text).
 Result<MapUsage> read_map_usage(const std::filesystem::path& path, const ReadNote& note = {});
 
+// The same for a map text already read from `path` (which only names the file in a failure).
+Result<MapUsage> map_usage_of_text(std::string_view map_text, const std::filesystem::path& path);
+
 // The reason to give for a map file whose configuration holds no region line.
 Failure no_memory_regions(const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "mapfile/reader/map_text.h"
@@ -111,6 +112,44 @@ TEST(ReportFixtures, CortexM4CsvsAsWorkedOutFromTheMapText) {
   }
 }
 
+// A toolchain under "Program Files (x86)", an object in "gui dir" and an archive in "lib dir": every
+// module text with blanks counts, by hand from the memory map: libgcc's _divsi3.o .text 0x1d4 and
+// _dvmd_tls.o 0x4, libc_nano's memcpy-stub 0x90 and memset 0xa8. RAM holds g_counter (4), g_buffer
+// (0x20) and g_ring (0x14) only: the output sections ".data 0x20000000 0x4 load address ..." and
+// ".bss ... load address ..." are no entries and are not counted a second time.
+TEST(ReportFixtures, ModuleTextsWithBlanksCountOnce) {
+  EXPECT_EQ(csv_of(testing::fixture("cpp/cpp_blanks.map"), ReportKind::ofile),
+            ",module,name,FLASH,RAM\n"
+            "1,startup.o,startup.o,106,0\n"
+            "2,shape.o,shape.o,158,0\n"
+            "3,main.o,main.o,154,56\n"
+            "4,libmath.a,ring.o,52,0\n"
+            "5,libmath.a,sensors.o,24,0\n"
+            "6,libgcc.a,_divsi3.o,468,0\n"
+            "7,libgcc.a,_dvmd_tls.o,4,0\n"
+            "8,libc_nano.a,lib_a-memcpy-stub.o,144,0\n"
+            "9,libc_nano.a,lib_a-memset.o,168,0\n"
+            "total,,,1278,56\n"
+            "limit,,,65536,8192\n");
+}
+
+// A map linked on Windows gives the same rows wherever it is read: "lwip\\liblwip.a" is liblwip.a,
+// and the report equals that of the same map with every "\\" written as "/".
+TEST(ReportFixtures, WindowsPathsAreNamedByTheirBaseName) {
+  const fs::path windows = testing::fixture("real/21_xtensa-esp32-idf-msys-windows.map");
+  testing::TempDir dir;
+  std::string text = testing::read_file(windows);
+  ASSERT_NE(text.find('\\'), std::string::npos);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const fs::path slashes = dir.write("slashes.map", text);
+  for (ReportKind kind : {ReportKind::afile, ReportKind::ofile}) {
+    const std::string csv = csv_of(windows, kind);
+    EXPECT_EQ(csv.find('\\'), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",liblwip.a,"), std::string::npos) << csv;
+    EXPECT_EQ(csv, csv_of(slashes, kind));
+  }
+}
+
 TEST(ReportFixtures, ArchivesOfOneBaseNameShareTheirRows) {
   // x/libx.a and y/libx.a are one afile group; their common.o members one ofile group.
   const std::string afile = csv_of(testing::fixture("twolibs_same_name.map"), ReportKind::afile);
@@ -123,7 +162,8 @@ TEST(ReportFixtures, ArchivesOfOneBaseNameShareTheirRows) {
 
 std::vector<fs::path> every_fixture_map() {
   std::vector<fs::path> maps;
-  for (const fs::path& folder : {testing::fixture(""), testing::fixture("real")})
+  for (const fs::path& folder :
+       {testing::fixture(""), testing::fixture("real"), testing::fixture("cpp")})
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().extension() == ".map") maps.push_back(e.path());
   std::sort(maps.begin(), maps.end());

@@ -13,7 +13,7 @@
 
 namespace mapfile {
 
-// One defining line of the cross-reference table (a line of exactly two fields).
+// One defining line of the cross-reference table: a symbol at the start of its line and its file.
 struct SymbolDefinition {
   std::string func;       // the symbol
   std::string file_full;  // as written: "build/main.o" or "/sdk/libq.a(m1.o)"
@@ -29,8 +29,8 @@ struct CrossRefRow {
   std::string_view file;                  // the path the line names; an archive's path for a member
   std::optional<std::string_view> other;  // the member's file name; none for an object file alone
   std::string_view afile;                 // the base name of `file`
-  // The module names of every defining line of `func`, in file order, run together; none when the
-  // table has no defining line for `func`.
+  // The module names of the defining lines of `func`, each once, in file order, joined by ", ";
+  // none when the table has no defining line for `func`.
   std::optional<std::string_view> func_file;
 
   bool operator==(const CrossRefRow&) const = default;

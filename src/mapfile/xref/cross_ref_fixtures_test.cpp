@@ -43,9 +43,16 @@ bool ascending(const TreeModel& nodes) {
 void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_file_text) {
   const CrossRefDataSet& data = *analysis.data_set;
 
-  // Defining files of each symbol, run together, as the definitions give them.
+  // Defining files of each symbol as the definitions give them: each once, in file order.
   std::map<std::string, std::string> defining;
-  for (const SymbolDefinition& d : data.symbol_definitions) defining[d.func] += d.file;
+  for (const SymbolDefinition& d : data.symbol_definitions) {
+    std::string& files = defining[d.func];
+    const std::string listed = ", " + files + ", ";
+    if (files.empty())
+      files = d.file;
+    else if (listed.find(", " + d.file + ", ") == std::string::npos)
+      files += ", " + d.file;
+  }
   EXPECT_EQ(data.symbol_definitions.size(),
             static_cast<std::size_t>(std::count(func_file_text.begin(), func_file_text.end(), '\n')));
 
@@ -72,7 +79,7 @@ void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_
   std::size_t symbol_nodes = 0;
   for (const TreeNode& file : data.rootlist2) {
     ASSERT_TRUE(data.dict_file.count(file.label)) << file.label;
-    EXPECT_EQ(base_name(data.dict_file.at(file.label)), file.label);
+    EXPECT_EQ(base_name(data.dict_file.at(file.label), map_path_style), file.label);
     EXPECT_TRUE(ascending(file.children)) << file.label;
     for (const TreeNode& func_file : file.children) {
       EXPECT_TRUE(ascending(func_file.children)) << func_file.label;

@@ -3,7 +3,9 @@
 //
 // Both files are read line by line: a line that holds anything besides blanks and tabs is one
 // record, split at runs of blanks and tabs; its fields fill the record's fields in order, and fields
-// beyond them are ignored.
+// beyond them are ignored. A field in quotation marks may hold blanks; a doubled quotation mark
+// inside it stands for one, and is undone in the text itself (hence the texts are taken by
+// reference: the fields view them). A text without doubled marks is only read.
 
 #include <string>
 #include <string_view>
@@ -16,7 +18,7 @@ namespace mapfile {
 
 // The definitions of map_file_func (fields: func, file_full), each with the module name of its
 // file_full. A line of one field gives an empty file_full.
-std::vector<SymbolDefinition> read_symbol_definitions(std::string_view func_text);
+std::vector<SymbolDefinition> read_symbol_definitions(std::string& func_text);
 
 struct ReadBackRows {
   std::vector<CrossRefRow> rows;  // func, file and other set, viewing the text; the rest not yet
@@ -26,9 +28,10 @@ struct ReadBackRows {
 };
 
 // The rows of map_file_tmp (fields: func, file, other), viewing `tmp_text`.
-ReadBackRows read_cross_ref_rows(std::string_view tmp_text);
+ReadBackRows read_cross_ref_rows(std::string& tmp_text);
 
-// The defining files of each symbol run together, keyed by symbol. Completed rows view its texts.
+// The defining files of each symbol: the module names of its defining lines, each once, in file
+// order, joined by ", " (one name when, as usual, all lines name one file); keyed by symbol. Completed rows view its texts.
 using DefiningFiles = std::unordered_map<std::string_view, std::string>;
 
 // Sets afile and func_file of every row, then drops the rows that have neither other nor func_file.

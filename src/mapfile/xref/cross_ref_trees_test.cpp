@@ -63,17 +63,31 @@ TEST(CrossRefTrees, ArchivesWithOneBaseNameInTwoFolders) {
   EXPECT_EQ(show(build_rootlist1(CrossRefIndex(a->rows))), "libx.a(f(f.o g.o) g(g.o))");
 }
 
-TEST(CrossRefTrees, SymbolWithTwoDefiningLinesRunsTheirFilesTogether) {
+TEST(CrossRefTrees, SymbolWithTwoDefiningFilesNamesEachOnce) {
   auto a = analyse(
       "dup  weak.o\n"
       "dup  lib/s.a(strong.o)\n"
       "     user.o\n"
+      "dup  weak.o\n"
       "one  weak.o\n");
-  ASSERT_EQ(a->rows.size(), 4u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(a->rows[i].func_file, "weak.os.a");
-  EXPECT_EQ(show(build_rootlist1(CrossRefIndex(a->rows))), "weak.o(one) weak.os.a(dup(strong.o))");
+  ASSERT_EQ(a->rows.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(a->rows[i].func_file, "weak.o, s.a");
+  EXPECT_EQ(show(build_rootlist1(CrossRefIndex(a->rows))), "weak.o(one) weak.o, s.a(dup(strong.o))");
   EXPECT_EQ(show(build_rootlist2(CrossRefIndex(a->rows)).model),
-            "s.a(weak.os.a(dup(strong.o))) user.o(weak.os.a(dup)) weak.o(weak.o(one) weak.os.a(dup))");
+            "s.a(weak.o, s.a(dup(strong.o))) user.o(weak.o, s.a(dup)) "
+            "weak.o(weak.o(one) weak.o, s.a(dup))");
+}
+
+// A demangled constructor has a defining line for each of its variants, all in one file: the label
+// names that file once, not "MainView.oMainView.o".
+TEST(CrossRefTrees, DefiningLinesOfOneFileGiveThatFileOnce) {
+  auto a = analyse(
+      "MainView::MainView()                              gui/MainView.o\n"
+      "MainView::MainView()                              gui/MainView.o\n"
+      "                                                  gui/Screen.o\n");
+  ASSERT_EQ(a->rows.size(), 3u);
+  EXPECT_EQ(a->rows[2].func_file, "MainView.o");
+  EXPECT_EQ(show(build_rootlist1(CrossRefIndex(a->rows))), "MainView.o(MainView::MainView())");
 }
 
 TEST(CrossRefTrees, RowsWithoutDefiningFileTakeNoPart) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -89,12 +90,17 @@ void ReadMapFile::start() && {
   }
 }
 
+// The job's stages use both cores of a small machine: the symbol sizes are found while the table is
+// split, the intermediate files are written while the rows are indexed, and the two tree models are
+// built side by side. The results, the files and the order of failures are those of one stage after
+// the other: nothing is written before the sizes are known to be read, and a file that cannot be
+// written ends the job before the next one is begun and before anything is posted.
 Result<CrossRefAnalysis> ReadMapFile::analyse() {
   if (frame_) frame_->show_placeholder();
 
   auto map_text = read_map_text(filepath_, note_);
   if (!map_text) return map_text.failure();
-  const std::string& text = *map_text;
+  std::string text = std::move(map_text).value();
 
   auto archive = cut_section(text, MarkerSection::archive_members);
   if (!archive) return archive.failure();
@@ -102,35 +108,44 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
     return Failure{filename_ + " has no archive-member part (\"Archive member included\" up to "
                                "\"OUTPUT(\"), so it cannot be analysed"};
 
+  auto sizes_found = std::async(std::launch::async, find_symbol_sizes, **archive);
+  auto split = split_cross_ref_table(text);
+  auto sizes = sizes_found.get();
+  if (!sizes) return Failure{"a symbol size in " + filename_ + ": " + sizes.reason()};
+  if (!split) return split.failure();
+
   auto data_set = std::make_shared<CrossRefDataSet>();
   data_set->filename = filename_;
-  auto text_sizes = find_text_symbol_sizes(**archive);
-  if (!text_sizes) return Failure{"a symbol size in " + filename_ + ": " + text_sizes.reason()};
-  data_set->text_symbol_sizes = std::move(text_sizes).value();
-  auto first_sizes = find_first_symbol_sizes(**archive);
-  if (!first_sizes) return Failure{"a symbol size in " + filename_ + ": " + first_sizes.reason()};
-  data_set->first_symbol_sizes = std::move(first_sizes).value();
+  data_set->text_symbol_sizes = std::move(sizes->text);
+  data_set->first_symbol_sizes = std::move(sizes->first);
 
   CrossRefAnalysis analysis;
-  // The rows view the read-back text and the defining files; the index views the rows' texts.
-  std::string tmp_text;
+  // The rows view the split text and the defining files; the index views the rows' texts.
   DefiningFiles defining_files;
   std::vector<CrossRefRow> rows;
   std::unique_ptr<CrossRefIndex> index;
+  std::future<Rootlist2> rootlist2_built;
+  std::string func_copy, tmp_copy;  // the split texts with doubled quotation marks, when they have any
   {
-    // From creating map_file_tmp until map_file_parse is written, no other job may touch the files:
-    // this job reads back what it wrote.
+    // From creating map_file_tmp until map_file_parse is written, no other job may touch the files.
     std::unique_lock lock(intermediate_files_mutex());
-    if (auto split = get_contents(text, files_); !split) return split.failure();
-
-    auto func_text = read_map_text(files_.func);
-    if (!func_text) return func_text.failure();
-    data_set->symbol_definitions = read_symbol_definitions(*func_text);
-
-    auto tmp_read = read_map_text(files_.tmp);
-    if (!tmp_read) return tmp_read.failure();
-    tmp_text = std::move(tmp_read).value();
-    ReadBackRows read_back = read_cross_ref_rows(tmp_text);
+    // The files hold the split text as it is; the rows are read from that text, which is what
+    // reading the files back would give (their line ends turned back into LF). Reading undoes
+    // doubled quotation marks in place, which the files must not see: a text that has any (a C++
+    // name with a quotation mark, rare) is read from a copy, any other only read, while the files
+    // are written.
+    auto written = std::async(std::launch::async, [&] {
+      if (auto tmp = write_text_file(files_.tmp, split->tmp); !tmp) return tmp;
+      return write_text_file(files_.func, split->func);
+    });
+    auto readable = [](std::string& split_text, std::string& copy) -> std::string& {
+      if (split_text.find("\"\"") == std::string::npos) return split_text;
+      copy = split_text;
+      return copy;
+    };
+    data_set->symbol_definitions = read_symbol_definitions(readable(split->func, func_copy));
+    ReadBackRows read_back = read_cross_ref_rows(readable(split->tmp, tmp_copy));
+    if (auto files = written.get(); !files) return files.failure();
     if (read_back.line_without_file)
       return describe_line_without_file(text, filename_, read_back.line_without_file);
     rows = std::move(read_back.rows);
@@ -142,16 +157,19 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
         return Failure{filename_ + " has no cross-reference table (link with -Wl,--cref)"};
       return Failure{"the cross-reference table of " + filename_ + " defines no symbol"};
     }
+    // The map text is not needed any more: its memory goes before the trees are built.
+    std::string().swap(text);
 
     index = std::make_unique<CrossRefIndex>(rows);
+    rootlist2_built = std::async(std::launch::async, [&index] { return build_rootlist2(*index); });
     std::vector<CountEntry> count = count_table(*index);
-    if (auto written = write_text_file(files_.parse, render_count_table(*index, count)); !written)
-      return written.failure();
+    if (auto parse = write_text_file(files_.parse, render_count_table(*index, count)); !parse)
+      return parse.failure();
     if (keep_count_rows_) analysis.count_rows = count_rows(*index, count);
   }
 
   data_set->rootlist1 = build_rootlist1(*index);
-  Rootlist2 rootlist2 = build_rootlist2(*index);
+  Rootlist2 rootlist2 = rootlist2_built.get();
   data_set->rootlist2 = std::move(rootlist2.model);
   data_set->dict_file = std::move(rootlist2.dict_file);
 

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-namespace build {
+namespace gui {
 
 // Runs `body` on a new detached thread. No exception escapes that thread: a job that throws ends
 // there, quietly, like any failed job. If no thread can be started the job does not run.
 void start_detached(std::function<void()> body);
 
-}  // namespace build
+}  // namespace gui

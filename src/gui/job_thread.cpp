@@ -1,9 +1,9 @@
-#include "build/job_thread.h"
+#include "gui/job_thread.h"
 
 #include <system_error>
 #include <thread>
 
-namespace build {
+namespace gui {
 
 void start_detached(std::function<void()> body) {
   try {
@@ -17,4 +17,4 @@ void start_detached(std::function<void()> body) {
   }
 }
 
-}  // namespace build
+}  // namespace gui
