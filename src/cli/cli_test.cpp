@@ -64,9 +64,11 @@ TEST(Cli, EveryCommandReadsAGbkMapAsItsUtf8OriginalAndSaysSoOnStandardError) {
       {"xref", "MAP", "--out", "xref", "--json", "xref.json"},
       {"why", "MAP", "串口.o"},
       {"check", "MAP", "--budget", "FLASH=1K", "--budget", "RAM=90%"},
+      {"symbols", "MAP", "--top", "8"},
+      {"overview", "MAP", "--out", "overview.html"},
   };
   for (const auto& command : commands) {
-    SCOPED_TRACE(command[0] + " " + command[2]);
+    SCOPED_TRACE(command[0] + " " + command.back());
     std::map<std::string, cli_testing::CliRun> runs;
     for (const char* folder : {"utf8", "gbk"}) {
       std::vector<std::string> args = command;
