@@ -39,7 +39,9 @@ inline std::string check_cross_reference(std::string_view bytes,
   std::ofstream(folder / "fuzz.map", std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const IntermediateFiles files = IntermediateFiles::in(folder);
-  auto analysis = ReadMapFile(nullptr, folder, "fuzz.map", files).keep_count_rows().run();
+  // Inputs that are GB18030 are read as such; the line that says so would only fill the output.
+  auto analysis =
+      ReadMapFile(nullptr, folder, "fuzz.map", files).keep_count_rows().notes_to(nullptr).run();
   if (!analysis) {
     broken.check(!analysis.reason().empty() && analysis.reason().find('\n') == std::string::npos,
                  "a failed analysis gives no reason in one line: " + analysis.reason());

@@ -4,9 +4,12 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
+
 #include "app/my_frame.h"
 #include "gui_test_support.h"
 #include "mapfile/output/console.h"
+#include "mapfile/output/path_text.h"
 
 namespace app {
 namespace {
@@ -56,6 +59,27 @@ TEST_F(MyFrameBuildPageTest, EveryConsoleMessageLandsInItsLog) {
   EXPECT_TRUE(gui_test::pump_until([this] {
     return frame->page_generation->display->GetValue() == "no memory definite address hint\n";
   }));
+}
+
+// A map linked on a Chinese Windows machine holds GBK: both analyses read it, and each says so in
+// the log.
+TEST_F(MyFrameBuildPageTest, AMapReadAsGb18030IsSaidInTheLog) {
+  const std::filesystem::path map = std::filesystem::path(PARSETOOL_FIXTURES) / "arm_cn_path_gbk.map";
+  const wxString folder = wxString::FromUTF8(mapfile::path_text(map.parent_path()));
+  frame->page_map1->start_analysis(folder, "arm_cn_path_gbk.map");
+  frame->page_map2->open_map_file(folder, "arm_cn_path_gbk.map");
+  const wxString line = "arm_cn_path_gbk.map is not UTF-8: read as GB18030\n";
+  EXPECT_TRUE(gui_test::pump_until(
+      [&] { return frame->page_generation->display->GetValue() == line + line; }))
+      << frame->page_generation->display->GetValue();
+  // And both analyses went on to their results.
+  EXPECT_TRUE(gui_test::pump_until([&] {
+    wxTreeCtrl* tree = frame->page_map1->tree1;
+    return tree->GetRootItem().IsOk() &&
+           tree->GetItemText(tree->GetRootItem()) == "arm_cn_path_gbk.map_original";
+  }));
+  EXPECT_TRUE(gui_test::pump_until(
+      [&] { return frame->page_map2->html->ToText().Contains(wxString::FromUTF8("lib驱动.a")); }));
 }
 
 TEST_F(MyFrameBuildPageTest, CtrlBAddsTheBuildTabAndASecondPressTakesItAwayKeepingThePage) {

@@ -46,7 +46,8 @@ int check_command(int argc, char** argv) {
   if (map_file.empty()) return usage_error("check", "no map file given");
 
   try {
-    auto report = mapfile::read_map_report(mapfile::utf8_path(map_file), mapfile::ReportKind::afile);
+    auto report =
+        mapfile::read_map_report(mapfile::utf8_path(map_file), mapfile::ReportKind::afile, note);
     if (!report) return failure(report.reason());
     auto checks = mapfile::check_budgets(*report, budgets);
     if (!checks) return usage_error("check", checks.reason());

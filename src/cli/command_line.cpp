@@ -16,6 +16,11 @@ int failure(std::string_view reason) {
   return exit_failed;
 }
 
+void note(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 int print(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   return std::fflush(stdout) == 0 && written ? exit_done : exit_failed;

@@ -21,6 +21,10 @@ int usage_error(std::string_view command, std::string_view what);
 // "parsetool-cli: REASON" on standard error; returns exit_failed.
 int failure(std::string_view reason);
 
+// Writes `line` and a line end to standard error, as it is: what the reader says of a map it read
+// as GB18030 ("app.map is not UTF-8: read as GB18030"). A mapfile::ReadNote for every command.
+void note(const std::string& line);
+
 // Writes `text` to standard output and flushes it: exit_done, or exit_failed when it cannot be
 // written (a closed pipe, a full disk).
 int print(std::string_view text);

@@ -64,9 +64,9 @@ int diff_command(int argc, char** argv) {
   if (maps.size() != 2) return usage_error("diff", "give two map files: the old and the new one");
 
   try {
-    auto old_report = mapfile::read_map_report(mapfile::utf8_path(maps[0]), kind);
+    auto old_report = mapfile::read_map_report(mapfile::utf8_path(maps[0]), kind, note);
     if (!old_report) return failure(old_report.reason());
-    auto new_report = mapfile::read_map_report(mapfile::utf8_path(maps[1]), kind);
+    auto new_report = mapfile::read_map_report(mapfile::utf8_path(maps[1]), kind, note);
     if (!new_report) return failure(new_report.reason());
     const mapfile::ReportDiff diff = mapfile::diff_reports(*old_report, *new_report, kind);
     switch (format) {

@@ -71,7 +71,7 @@ int overview_command(int argc, char** argv) {
       out_file ? mapfile::utf8_path(*out_file)
                : mapfile::utf8_path(mapfile::file_stem(map_name) + ".overview.html");
   try {
-    auto text = mapfile::read_map_text(map_path);
+    auto text = mapfile::read_map_text(map_path, note);
     if (!text) return failure(text.reason());
     auto overview = mapfile::make_overview(*text, map_path);
     if (!overview) return failure(overview.reason());

@@ -25,6 +25,7 @@ class NoPage final : public mapfile::ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}  // the command prints the reason the job returns
 };
 
 int usage_error(const std::string& what) { return cli::usage_error("report", what); }
@@ -114,6 +115,7 @@ int report_command(int argc, char** argv) {
   mapfile::ParseMapFile job(std::make_shared<NoPage>(), mapfile::path_text(path.parent_path()),
                             mapfile::path_text(path.filename()), options.kind, options.out_dir,
                             options.sort_key);
+  job.notes_to(note);
   std::optional<mapfile::Result<mapfile::ReportOutput>> output;
   try {
     output.emplace(job.run());

@@ -65,7 +65,10 @@ TEST(ReportCommand, WritesTheThreeFilesForEveryFixtureAndPrintsTheText) {
       TempDir out;
       const Ran ran = run_cli({"report", path_text(map), "--kind", flag, "--out", path_text(out.path())}, "/");
       ASSERT_EQ(ran.status, 0) << ran.err;
-      EXPECT_EQ(ran.err, "");
+      // Every fixture is UTF-8 but the one in GBK, which is read all the same.
+      const std::string name = path_text(map.filename());
+      EXPECT_EQ(ran.err, name == "arm_cn_path_gbk.map" ? name + " is not UTF-8: read as GB18030\n"
+                                                       : "");
       const std::string stem = map.stem().string();
       EXPECT_EQ(names_in(out.path()),
                 (std::vector<std::string>{stem + ".csv", stem + ".html", stem + ".txt"}));

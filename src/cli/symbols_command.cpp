@@ -65,7 +65,7 @@ int symbols_command(int argc, char** argv) {
   if (!map_file) return usage_error("symbols", "no map file given");
 
   try {
-    auto map = mapfile::read_map_symbols(mapfile::utf8_path(*map_file));
+    auto map = mapfile::read_map_symbols(mapfile::utf8_path(*map_file), note);
     if (!map) return failure(map.reason());
     if (region) {
       std::string names;

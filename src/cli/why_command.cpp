@@ -48,7 +48,7 @@ int why_command(int argc, char** argv) {
   const std::string& name = operands[1];
 
   try {
-    auto text = mapfile::read_map_text(mapfile::utf8_path(map_file));
+    auto text = mapfile::read_map_text(mapfile::utf8_path(map_file), note);
     if (!text) return failure(text.reason());
     auto answer = mapfile::why_linked(*text, name);
     if (!answer) return failure(answer.reason());

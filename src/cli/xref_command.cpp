@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/command_line.h"
 #include "mapfile/xref/cross_ref_json.h"
 #include "mapfile/output/path_text.h"
 #include "mapfile/xref/xref_job.h"
@@ -77,6 +78,7 @@ int xref_command(int argc, char** argv) {
                                        mapfile::path_text(map_path.filename()),
                                        mapfile::IntermediateFiles::in(out))
                       .keep_count_rows(have_json)
+                      .notes_to(cli::note)
                       .run();
   if (!analysis) return analysis_failed(analysis.reason());
 

@@ -27,6 +27,7 @@ class RecordingPage : public ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}
   std::vector<std::string> pages;
 };
 

@@ -68,8 +68,9 @@ void PageMap::OnButton_sort(wxCommandEvent&) {
 }
 
 void PageMap::start_report(const wxString& sort_key) {
-  start_job(mapfile::ParseMapFile(posted_report_page(link_), filedir.utf8_string(),
-                                  filename.utf8_string(), kind, mapdir, sort_key.utf8_string()));
+  const std::string name = filename.utf8_string();
+  start_job(mapfile::ParseMapFile(posted_report_page(link_, name), filedir.utf8_string(), name,
+                                  kind, mapdir, sort_key.utf8_string()));
 }
 
 }  // namespace pages

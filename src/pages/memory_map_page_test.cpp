@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <thread>
 
 #include "gui_test_support.h"
 #include "mapfile/output/output_file.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/report/page_templates.h"
 #include "mapfile/test_files.h"
 
@@ -203,8 +207,10 @@ TEST_F(MemoryMapPage, ReorderSortsTheSameFileByTheChosenRegion) {
   // A first report that ends early leaves the choice empty; Reorder then sorts by "module" and
   // selects the first key.
   page->open_map_file(wxString::FromUTF8(maps().string()), "missing.map");
-  ASSERT_TRUE(gui_test::pump_until(
-      [&] { return shown(page) == wxString::FromUTF8(mapfile::notice_page("missing.map")); }));
+  const wxString failed = wxString::FromUTF8(mapfile::failure_page(
+      "missing.map", "cannot read " + mapfile::path_text(maps() / "missing.map") +
+                         ": No such file or directory"));
+  ASSERT_TRUE(gui_test::pump_until([&] { return shown(page) == failed; }));
   page->filename = "app.map";  // as if the user had chosen it before the failed one
   click(page->button_sort);
   ASSERT_TRUE(gui_test::pump_until([&] { return shows_report(page); }));
@@ -222,6 +228,115 @@ TEST_F(MemoryMapPage, ReorderSortsTheSameFileByTheChosenRegion) {
   const std::string by_ram = mapfile::with_line_ends(",module,FLASH,RAM,CCMRAM\n1,*fill*,52,1546,0\n");
   EXPECT_EQ(read_file(mapdir() / "app.csv").substr(0, by_ram.size()), by_ram);
 }
+
+TEST_F(MemoryMapPage, AFailedJobSaysWhyInPlaceOfTheNoticeAndLeavesTheChoiceAlone) {
+  PageMap* page = make_page(ReportKind::ofile);
+  fs::create_directories(maps());
+  std::ofstream(maps() / "a&b.map", std::ios::binary)
+      << "Archive member included\n\nCross Reference Table\n\nSymbol  File\nf  a.o\n";
+  std::ofstream(maps() / "latin1.map", std::ios::binary) << "Linker script and memory map\nCaf\xE9\n";
+  // The keys of an earlier report, one of them selected: a failed job does not touch them.
+  wxArrayString earlier;
+  for (const char* key : {"module", "FLASH", "RAM"}) earlier.Add(key);
+  page->choice_sort->Set(earlier);
+  page->choice_sort->SetStringSelection("RAM");
+
+  struct Case {
+    std::string file_name;
+    std::string reason;  // the command line's words
+  } cases[] = {
+      {"missing.map",
+       "cannot read " + mapfile::path_text(maps() / "missing.map") + ": No such file or directory"},
+      {"a&b.map", mapfile::path_text(maps() / "a&b.map") +
+                      " has no memory map (no \"Linker script and memory map\" section)"},
+      {"latin1.map", mapfile::path_text(maps() / "latin1.map") +
+                         " is not UTF-8 text (invalid byte at offset 32)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    page->open_map_file(wxString::FromUTF8(maps().string()), wxString::FromUTF8(c.file_name));
+    const wxString failure = wxString::FromUTF8(mapfile::failure_page(c.file_name, c.reason));
+    ASSERT_TRUE(gui_test::pump_until([&] { return shown(page) == failure; })) << shown(page);
+    // The view shows the words themselves, markup characters and all.
+    EXPECT_TRUE(page->html->ToText().Contains(
+        wxString::FromUTF8("could not make the report of " + c.file_name + ": " + c.reason)))
+        << page->html->ToText();
+    EXPECT_EQ(choice_items(page), (std::vector<std::string>{"module", "FLASH", "RAM"}));
+    EXPECT_EQ(page->choice_sort->GetStringSelection(), "RAM");
+  }
+}
+
+#ifdef __WXGTK__
+// Sees each modal dialog as it starts and lets it run.
+class DialogWatcher : public wxModalDialogHook {
+ public:
+  DialogWatcher() { Register(); }
+  ~DialogWatcher() override { Unregister(); }
+  wxDialog* dialog = nullptr;  // the dialog running now
+
+ protected:
+  int Enter(wxDialog* shown) override {
+    dialog = shown;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override { dialog = nullptr; }
+};
+
+// The file dialog as a user drives it: Ctrl+L, a full path typed into the location field, Enter.
+// The dialog then still shows the folder it started in, not the folder of the typed path. (GTK's
+// dialog; the Windows dialog has no location field of its own.)
+TEST_F(MemoryMapPage, AFullPathTypedIntoTheFileDialogIsTheFileChosen) {
+  PageMap* page = make_page(ReportKind::afile);
+  record_jobs(page);
+  add_map("typed.map");
+  const std::string typed = mapfile::path_text(maps() / "typed.map");
+  ASSERT_NE(fs::canonical(mapdir()), fs::canonical(maps()));
+
+  // Types into the dialog once it is on the screen, from a timer that runs inside its modal loop.
+  DialogWatcher watcher;
+  wxUIActionSimulator input;
+  int step = 0;
+  const auto deadline = std::chrono::steady_clock::now() + gui_test::generous_timeout;
+  auto last_step = std::chrono::steady_clock::now();
+  bool gave_up = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const auto now = std::chrono::steady_clock::now();
+    wxDialog* dialog = watcher.dialog;
+    if (!dialog) return;
+    if (now > deadline) {
+      gave_up = true;
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (!dialog->IsShownOnScreen()) return;
+    // A step a quarter of a second after the one before, so that the dialog takes each in turn.
+    if (now - last_step < std::chrono::milliseconds(250)) return;
+    last_step = now;
+    switch (step++) {
+      case 0:  // Without a window manager the keyboard goes to the window under the pointer.
+        input.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(40, 40));
+        break;
+      case 1: input.Char('L', wxMOD_CONTROL); break;
+      case 2: input.Text(typed.c_str()); break;
+      // Enter, again each quarter second until the dialog closes: the location field slides in
+      // while it fills, and its completion list may take an Enter of its own.
+      default: input.Char(WXK_RETURN); break;
+    }
+  });
+  timer.Start(50);
+  wxCommandEvent open(wxEVT_BUTTON, page->button_open->GetId());
+  open.SetEventObject(page->button_open);
+  page->button_open->GetEventHandler()->ProcessEvent(open);
+  timer.Stop();
+
+  ASSERT_FALSE(gave_up) << "the dialog did not take the typed path";
+  EXPECT_EQ(requests, (std::vector<Request>{{mapfile::path_text(maps()), "typed.map",
+                                             ReportKind::afile, "module"}}));
+  EXPECT_EQ(page->filedir, wxString::FromUTF8(mapfile::path_text(maps())));
+  EXPECT_EQ(page->filename, "typed.map");
+}
+#endif
 
 TEST_F(MemoryMapPage, CallsPostedForADestroyedPageAreDropped) {
   PageMap* page = make_page(ReportKind::afile);

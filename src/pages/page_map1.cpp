@@ -35,6 +35,12 @@ class PageMap1Link : public mapfile::CrossRefPage,
     post([details](PageMap1& page) { page.show_data_set(details); });
   }
 
+  void show_failure(std::string reason) override {
+    post([reason = std::move(reason)](PageMap1& page) {
+      page.show_failure(wxString::FromUTF8(reason));
+    });
+  }
+
   // GUI thread: the page is going; steps posted from now on find no page.
   void detach() { page_ = nullptr; }
 
@@ -167,8 +173,17 @@ void PageMap1::OnButton_open(wxCommandEvent&) {
 
 void PageMap1::show_placeholder() {
   gui::assert_gui_thread();
-  model_tree1_->show(placeholder_root, nullptr);
-  model_tree2_->show(placeholder_root, nullptr);
+  show_roots_alone(placeholder_root);
+}
+
+void PageMap1::show_failure(const wxString& reason) {
+  gui::assert_gui_thread();
+  show_roots_alone(reason);
+}
+
+void PageMap1::show_roots_alone(const wxString& label) {
+  model_tree1_->show(label, nullptr);
+  model_tree2_->show(label, nullptr);
   label1->ChangeValue(wxString());
   label2->ChangeValue(wxString());
   list_search.clear();  // their items are gone
@@ -197,11 +212,21 @@ void PageMap1::OnSelChangedLeft2(wxTreeEvent& event) { fill_detail_fields(tree2,
 
 bool PageMap1::OnSearch(const wxString& text) {
   gui::assert_gui_thread();
-  wxWindowUpdateLocker no_repaint(tree1);
+  {
+    wxWindowUpdateLocker no_repaint(tree1);
+    mark_matches(text);
+  }
+  // Once the tree is thawed, so that it knows where its items are now: the selected match, the
+  // last, scrolls into view.
+  if (!list_search.empty()) tree1->EnsureVisible(list_search.back());
+  return !list_search.empty();
+}
+
+void PageMap1::mark_matches(const wxString& text) {
   model_tree1_->collapse_all();  // the root included
   for (const wxTreeItemId& item : list_search) tree1->SetItemTextColour(item, *wxBLACK);
   list_search.clear();
-  if (text.empty()) return false;
+  if (text.empty()) return;
 
   // The walk covers the model, not only the items made so far; a match gets its item on the way.
   if (const mapfile::TreeModel* model = model_tree1_->model()) {
@@ -223,7 +248,6 @@ bool PageMap1::OnSearch(const wxString& text) {
       tree1->SelectItem(item);
     tree1->SetItemTextColour(item, wxColour(255, 0, 0));
   }
-  return !list_search.empty();
 }
 
 void PageMap1::OnSelChangedRight1(wxTreeEvent& event) {

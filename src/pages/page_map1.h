@@ -6,8 +6,9 @@
 //
 // The page starts a ReadMapFile job for a map file chosen in the dialog or dropped anywhere on the
 // notebook outside a memory page's report view, and shows what the job posts: first the placeholder
-// roots, then the finished data set, which the page owns from then on. Several jobs may run at once;
-// the page shows whatever was posted last.
+// roots, then the finished data set, which the page owns from then on, or, when the analysis fails,
+// its reason as the label of both roots. Several jobs may run at once; the page shows whatever was
+// posted last.
 //
 // GUI thread only, except the job link, whose calls come from job threads and are posted here.
 
@@ -44,13 +45,16 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
   // A drop on the notebook: kind crt starts an analysis.
   void on_map_file_dropped(DropKind kind, const wxString& folder, const wxString& name) override;
 
-  // The two steps a job asks for, run on the GUI thread.
+  // What a job asks for, run on the GUI thread: the placeholder roots first, then the data set or,
+  // when the analysis failed, its reason as the label of both roots.
   void show_placeholder();
   void show_data_set(std::shared_ptr<const mapfile::CrossRefDetails> details);
+  void show_failure(const wxString& reason);
 
   // The search callback of the search box: finds the labels of the left tree that equal `text`
-  // ignoring case, shows each inside its opened branch in red and selects the last one. Returns
-  // true when `text` is not empty and matched at least one item, so that the search box records it.
+  // ignoring case, shows each inside its opened branch in red and selects the last one, scrolled
+  // into view. Returns true when `text` is not empty and matched at least one item, so that the
+  // search box records it.
   bool OnSearch(const wxString& text);
 
   // The pop-up menu of a right-click: remembers the item's label for "Copy" (what a test can
@@ -82,6 +86,11 @@ class PageMap1 : public wxPanel, public MapFileDropClient {
   void OnPopup1(wxCommandEvent& event);
   void OnPopup2(wxCommandEvent& event);
 
+  // Both trees show only a root labelled `label`; the detail fields are emptied.
+  void show_roots_alone(const wxString& label);
+  // The search without scrolling: collapses the tree, turns the earlier matches black, then finds,
+  // selects and reddens the new ones into list_search.
+  void mark_matches(const wxString& text);
   void fill_detail_fields(wxTreeCtrl* tree, const wxTreeItemId& item);
   void show_copy_menu(int tree_number);
   static void copy_to_clipboard(const wxString& text);

@@ -10,10 +10,12 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "gui_test_support.h"
+#include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
 #include "mapfile/xref/xref_job.h"
 
@@ -164,24 +166,36 @@ TEST_F(PageMap1Test, ShowsBothRootsWithTheirModelsBelow) {
   EXPECT_EQ(show(data->rootlist1), "libq.a(foo(m1.o m2.o)) libr.a(baz(m4.o)) main.o(bar(m3.o))");
 }
 
-TEST_F(PageMap1Test, AFailedAnalysisLeavesThePlaceholderRoots) {
-  analyse(fixture("xref_example.map"));
-  page->label1->ChangeValue("earlier");
-  // No cross-reference table: the job empties two intermediate files and ends.
-  const fs::path map = fixture("real/01_x86-i386-kernel-tiny.map");
-  page->start_analysis(wxString::FromUTF8(map.parent_path().string()),
-                       wxString::FromUTF8(map.filename().string()));
-  ASSERT_TRUE(pump_until([&] {
-    return fs::exists(folder.path() / "map_file_func.txt") &&
-           root_label(page->tree1) == "please waiting ... ";
-  }));
-  gui_test::pump_pending();
-  for (wxTreeCtrl* tree : {page->tree1, page->tree2}) {
-    EXPECT_EQ(root_label(tree), "please waiting ... ");
-    EXPECT_FALSE(tree->ItemHasChildren(tree->GetRootItem()));
+TEST_F(PageMap1Test, AFailedAnalysisShowsItsReasonAsBothRoots) {
+  // The reasons are the command line's words.
+  struct Case {
+    fs::path map;
+    std::string reason;
+  } cases[] = {
+      // No cross-reference table: the job empties two intermediate files and ends.
+      {fixture("real/01_x86-i386-kernel-tiny.map"),
+       "01_x86-i386-kernel-tiny.map has no cross-reference table (link with -Wl,--cref)"},
+      {maps.path() / "missing.map",
+       "cannot read " + mapfile::path_text(maps.path() / "missing.map") +
+           ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    analyse(fixture("xref_example.map"));
+    page->label1->ChangeValue("earlier");
+    page->start_analysis(wxString::FromUTF8(mapfile::path_text(c.map.parent_path())),
+                         wxString::FromUTF8(mapfile::path_text(c.map.filename())));
+    ASSERT_TRUE(pump_until([&] { return root_label(page->tree1) == c.reason; }))
+        << root_label(page->tree1);
+    gui_test::pump_pending();
+    for (wxTreeCtrl* tree : {page->tree1, page->tree2}) {
+      EXPECT_EQ(root_label(tree), c.reason);
+      EXPECT_FALSE(tree->ItemHasChildren(tree->GetRootItem()));
+    }
+    EXPECT_EQ(page->label1->GetValue(), "");
+    EXPECT_EQ(page->label2->GetValue(), "");
+    EXPECT_FALSE(page->OnSearch("foo")) << "the trees hold nothing to find";
   }
-  EXPECT_EQ(page->label1->GetValue(), "");
-  EXPECT_EQ(page->label2->GetValue(), "");
 }
 
 TEST_F(PageMap1Test, DetailFieldsShowThePathAndSizeOfTheSelectedLabel) {
@@ -255,6 +269,32 @@ TEST_F(PageMap1Test, SearchShowsEveryMatchInRedInItsOpenedBranchAndSelectsTheLas
   EXPECT_FALSE(page->OnSearch("multi.map_original"));
   EXPECT_FALSE(page->OnSearch(""));
   EXPECT_TRUE(page->list_search.empty());
+}
+
+TEST_F(PageMap1Test, SearchScrollsItsSelectedMatchIntoView) {
+  // Far more files than the tree has lines: each defines one symbol, and the last match lies deep
+  // below the first screen.
+  std::string table;
+  for (int i = 0; i < 300; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "sym%03d     lib/a.a(m%03d.o)\n", i, i);
+    table += line;
+  }
+  analyse(write_map("many.map", table));
+  wxTreeCtrl* tree = page->tree1;
+  for (const char* text : {"sym297", "m299.o", "sym005"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(page->OnSearch(text));
+    const wxTreeItemId selected = tree->GetSelection();
+    ASSERT_EQ(selected, page->list_search.back());
+    gui_test::pump_pending();  // the scroll and the repaint
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(selected, rect));
+    const wxSize client = tree->GetClientSize();
+    EXPECT_GE(rect.GetTop(), 0);
+    EXPECT_LE(rect.GetBottom(), client.y);
+    EXPECT_TRUE(tree->IsVisible(selected));
+  }
 }
 
 TEST_F(PageMap1Test, SearchBoxRecordsSearchesThatFoundSomething) {

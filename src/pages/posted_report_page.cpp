@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "gui/gui_thread.h"
+#include "mapfile/report/page_templates.h"
 #include "pages/memory_map_page.h"
 
 namespace pages {
@@ -10,7 +11,8 @@ namespace {
 
 class PostedReportPage final : public mapfile::ReportPage {
  public:
-  explicit PostedReportPage(std::shared_ptr<PageLink> link) : link_(std::move(link)) {}
+  PostedReportPage(std::shared_ptr<PageLink> link, std::string file_name)
+      : link_(std::move(link)), file_name_(std::move(file_name)) {}
 
   void show_html(std::string page) override {
     post([page = std::move(page)](PageMap& p) { p.html->SetPage(wxString::FromUTF8(page)); });
@@ -32,6 +34,12 @@ class PostedReportPage final : public mapfile::ReportPage {
       if (p.choice_sort->GetCount() > 0) p.choice_sort->SetSelection(0);
     });
   }
+  void show_failure(std::string reason) override {
+    // The page is built here, on the job's thread, like every page the job shows.
+    post([page = mapfile::failure_page(file_name_, reason)](PageMap& p) {
+      p.html->SetPage(wxString::FromUTF8(page));
+    });
+  }
 
  private:
   // The one way in which a job reaches a page. Any thread may post; the call runs on the GUI
@@ -44,12 +52,14 @@ class PostedReportPage final : public mapfile::ReportPage {
   }
 
   std::shared_ptr<PageLink> link_;
+  std::string file_name_;  // of the job's map file, for the failure page
 };
 
 }  // namespace
 
-std::shared_ptr<mapfile::ReportPage> posted_report_page(std::shared_ptr<PageLink> link) {
-  return std::make_shared<PostedReportPage>(std::move(link));
+std::shared_ptr<mapfile::ReportPage> posted_report_page(std::shared_ptr<PageLink> link,
+                                                       std::string file_name) {
+  return std::make_shared<PostedReportPage>(std::move(link), std::move(file_name));
 }
 
 }  // namespace pages

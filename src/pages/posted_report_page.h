@@ -9,6 +9,7 @@
 // a call posted for a destroyed page finds the link empty and does nothing.
 
 #include <memory>
+#include <string>
 
 #include "mapfile/report/report_job.h"
 
@@ -20,7 +21,9 @@ struct PageLink {
   PageMap* page = nullptr;  // read and written on the GUI thread only
 };
 
-// A ReportPage for jobs, any thread: see above.
-std::shared_ptr<mapfile::ReportPage> posted_report_page(std::shared_ptr<PageLink> link);
+// A ReportPage for one job, any thread: see above. `file_name` (UTF-8) is the job's map file, which
+// the page of a failed job names.
+std::shared_ptr<mapfile::ReportPage> posted_report_page(std::shared_ptr<PageLink> link,
+                                                       std::string file_name);
 
 }  // namespace pages

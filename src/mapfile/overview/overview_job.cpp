@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "mapfile/compare/why_linked.h"
+#include "mapfile/output/console.h"
 #include "mapfile/output/path_text.h"
 #include "mapfile/reader/map_text.h"
 
@@ -23,7 +24,8 @@ void OverviewJob::run() {
   std::string reason;
   try {
     const std::filesystem::path path = utf8_path(folder_) / utf8_path(file_name_);
-    auto text = read_map_text(path);
+    // A map read as GB18030 is said on the console, as the other jobs say it.
+    auto text = read_map_text(path, [](const std::string& line) { console_message(line); });
     if (!text) {
       reason = text.reason();
     } else {

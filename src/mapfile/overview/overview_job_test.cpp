@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "mapfile/output/console.h"
 #include "mapfile/output/path_text.h"
 #include "mapfile/test_files.h"
 
@@ -62,6 +65,35 @@ TEST(OverviewJob, AFailedJobSaysWhy) {
     EXPECT_NE(shown.calls[1].find(c.reason), std::string::npos) << shown.calls[1];
     EXPECT_EQ(shown.result, nullptr);
   }
+}
+
+// Collects console messages for the time of a test.
+class ConsoleCapture final : public ConsoleSink {
+ public:
+  void write(std::string_view text) override {
+    std::lock_guard lock(mutex);
+    written += text;
+  }
+  std::mutex mutex;
+  std::string written;
+};
+
+TEST(OverviewJob, AGbkMapGivesTheOverviewOfItsUtf8TextAndSaysSoOnTheConsole) {
+  auto console = std::make_shared<ConsoleCapture>();
+  auto previous = install_console_sink(console);
+  Shown utf8, gbk;
+  OverviewJob(std::make_shared<RecordingPage>(utf8), path_text(testing::fixture("")),
+              "arm_cn_path.map")
+      .run();
+  EXPECT_EQ(console->written, "");
+  OverviewJob(std::make_shared<RecordingPage>(gbk), path_text(testing::fixture("")),
+              "arm_cn_path_gbk.map")
+      .run();
+  install_console_sink(previous);
+  EXPECT_EQ(console->written, "arm_cn_path_gbk.map is not UTF-8: read as GB18030\n");
+  ASSERT_TRUE(utf8.result && gbk.result);
+  EXPECT_TRUE(*gbk.result->map_text == *utf8.result->map_text);
+  EXPECT_EQ(gbk.result->overview.regions.size(), utf8.result->overview.regions.size());
 }
 
 TEST(WhyItIsHere, AnswersAsTheCommandLineAndFallsBackToTheMember) {

@@ -6,8 +6,8 @@
 
 namespace mapfile {
 
-Result<MapUsage> read_map_usage(const std::filesystem::path& path) {
-  auto text = read_map_text(path);
+Result<MapUsage> read_map_usage(const std::filesystem::path& path, const ReadNote& note) {
+  auto text = read_map_text(path, note);
   if (!text) return text.failure();
   return map_usage_of_text(*text, path);
 }
@@ -37,8 +37,9 @@ Failure no_memory_regions(const std::filesystem::path& path) {
                  " has no memory regions (no region lines under \"Memory Configuration\")"};
 }
 
-Result<ReportTable> read_map_report(const std::filesystem::path& path, ReportKind kind) {
-  auto usage = read_map_usage(path);
+Result<ReportTable> read_map_report(const std::filesystem::path& path, ReportKind kind,
+                                    const ReadNote& note) {
+  auto usage = read_map_usage(path, note);
   if (!usage) return usage.failure();
   if (usage->regions.empty()) return no_memory_regions(path);
   return compute_report(usage->entries, region_columns(usage->regions), kind, "module");

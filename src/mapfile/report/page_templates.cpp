@@ -64,6 +64,14 @@ std::string notice_page(std::string_view file_name) {
   return fill_page(notice, "");
 }
 
+std::string failure_page(std::string_view file_name, std::string_view reason) {
+  std::string text = "could not make the report of ";
+  append_html_escaped(text, file_name);
+  text += ": ";
+  append_html_escaped(text, reason);
+  return fill_page(text, "");
+}
+
 std::string report_page(const ReportTable& table) {
   // Cell texts are escaped, so only the table's own opening tag holds "<table ".
   static constexpr std::string_view tag = "<table ";

@@ -22,6 +22,10 @@ std::string fill_page(std::string_view table1, std::string_view table2);
 // like every other text of the page, so a name holding "<" or "&" shows as written.
 std::string notice_page(std::string_view file_name);
 
+// The page shown when a job could not make its report: "could not make the report of <file name>:
+// <reason>", both escaped.
+std::string failure_page(std::string_view file_name, std::string_view reason);
+
 // The report page: the table's HTML with its opening tag given the view's background colour and
 // no cell spacing, in the first placeholder.
 std::string report_page(const ReportTable& table);

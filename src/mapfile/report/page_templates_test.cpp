@@ -53,6 +53,16 @@ TEST(PageTemplates, NoticeNamesTheFileAsWritten) {
   EXPECT_EQ(notice_page("a<b>&c.map"), fill_page("parsing a&lt;b&gt;&amp;c.map ...", ""));
 }
 
+TEST(PageTemplates, FailurePageSaysWhyWithMarkupEscaped) {
+  EXPECT_EQ(failure_page("app.map", "app.map has no memory map"),
+            fill_page("could not make the report of app.map: app.map has no memory map", ""));
+  // A reason quotes map text and paths: whatever they hold shows as written.
+  EXPECT_EQ(failure_page("a&b.map", "\"0x<g>\" is not a hexadecimal number"),
+            fill_page("could not make the report of a&amp;b.map: \"0x&lt;g&gt;\" is not a "
+                      "hexadecimal number",
+                      ""));
+}
+
 TEST(PageTemplates, ReportPageStylesTheTablesOpeningTagOnly) {
   ReportTable table;
   table.column_names = {"module", "FLASH"};

@@ -22,14 +22,21 @@ ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
       file_name_(std::move(file_name)),
       kind_(kind),
       out_dir_(std::move(out_dir)),
-      sort_key_(std::move(sort_key)) {}
+      sort_key_(std::move(sort_key)),
+      note_([](const std::string& line) { console_message(line); }) {}
 
 Result<ReportOutput> ParseMapFile::run() {
+  Result<ReportOutput> output = make_report();
+  if (!output) page_->show_failure(output.reason());
+  return output;
+}
+
+Result<ReportOutput> ParseMapFile::make_report() {
   page_->show_html(notice_page(file_name_));
 
   const std::filesystem::path map_path =
       folder_.empty() ? utf8_path(file_name_) : utf8_path(folder_) / utf8_path(file_name_);
-  auto usage = read_map_usage(map_path);
+  auto usage = read_map_usage(map_path, note_);
   if (!usage) return usage.failure();
   if (usage->regions.empty()) {
     console_message("no memory definite address hint");
@@ -69,16 +76,25 @@ Result<ReportOutput> ParseMapFile::run() {
 void ParseMapFile::start(ParseMapFile job) {
   try {
     std::thread([job = std::move(job)]() mutable {
+      // Out of memory on a huge map, above all: the page is told so, and nothing leaves the thread.
+      auto tell_page = [&](std::string reason) {
+        try {
+          job.page_->show_failure(std::move(reason));
+        } catch (...) {
+        }
+      };
       try {
         (void)job.run();
       } catch (const std::bad_alloc&) {
-        // Out of memory on a huge map: the job ends quietly, the page keeps what it showed.
-      } catch (const std::exception&) {
+        tell_page("not enough memory for the report of " + job.file_name_);
+      } catch (const std::exception& e) {
+        tell_page("the report of " + job.file_name_ + " stopped: " + e.what());
       } catch (...) {
+        tell_page("the report of " + job.file_name_ + " stopped");
       }
     }).detach();
   } catch (const std::system_error&) {
-    // No thread could be started: like any failed job, this one ends without a word.
+    // No thread could be started: the job does not run, and its page shows what it showed.
   }
 }
 

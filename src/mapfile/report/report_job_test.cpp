@@ -35,10 +35,21 @@ class RecordingPage : public ReportPage {
   }
   void select_sort_key(std::string key) override { add("select " + key); }
   void select_first_sort_key() override { add("select first"); }
+  void show_failure(std::string reason) override {
+    {
+      std::lock_guard lock(mutex_);
+      failure_ = std::move(reason);
+    }
+    add("failure");
+  }
 
   Calls calls() {
     std::lock_guard lock(mutex_);
     return calls_;
+  }
+  std::string failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
   }
   std::string last_page() {
     std::lock_guard lock(mutex_);
@@ -64,6 +75,7 @@ class RecordingPage : public ReportPage {
   std::condition_variable changed_;
   Calls calls_;
   std::vector<std::string> pages_;
+  std::string failure_;
 };
 
 // Collects console messages for the time of a test.
@@ -217,7 +229,11 @@ TEST_F(ReportJob, EndsEarlyWithAReasonAndWritesNothing) {
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.reason().find(c.reason), std::string::npos) << result.reason();
     EXPECT_EQ(result.reason().find('\n'), std::string::npos) << "one line: " << result.reason();
-    EXPECT_EQ(page->calls(), c.calls);
+    // The page hears why, last, in the words of the result.
+    Calls calls = c.calls;
+    calls.push_back("failure");
+    EXPECT_EQ(page->calls(), calls);
+    EXPECT_EQ(page->failure(), result.reason());
     EXPECT_EQ(console->written, c.console);
     EXPECT_EQ(written_files(), std::vector<std::string>{});
   }
@@ -231,6 +247,50 @@ TEST_F(ReportJob, AnEmptySortKeySelectsTheFirstKeyAndSortsByModule) {
   EXPECT_EQ(testing::read_file(out_dir() / "app.csv"),
             with_line_ends(",module,FLASH,RAM\n1,main.o,32,8\n2,libdrv.a,16,0\n3,*fill*,4,0\n"
                            ",total,52,8\n,limit,4096,256\n"));
+}
+
+TEST_F(ReportJob, AGbkMapGivesTheReportOfItsUtf8OriginalAndSaysSoOnTheConsole) {
+  // The two maps under one name, so that the pages and files can be alike too.
+  for (auto [folder, map] :
+       {std::pair{"utf8", "arm_cn_path.map"}, std::pair{"gbk", "arm_cn_path_gbk.map"}})
+    dir.write(std::string("maps/") + folder + "/固件.map",
+              testing::read_file(testing::fixture(map)));
+  struct Made {
+    Calls calls;
+    std::string page, csv, html, txt, console;
+  };
+  auto make = [&](const char* folder, ReportKind kind, const std::string& key) {
+    console->written.clear();
+    fs::remove_all(out_dir());
+    fs::create_directories(out_dir());
+    auto page = std::make_shared<RecordingPage>("固件.map");
+    auto result = ParseMapFile(page, (dir / "maps" / folder).string(), "固件.map", kind, out_dir(),
+                               key)
+                      .run();
+    EXPECT_TRUE(result.ok()) << result.reason();
+    if (!result.ok()) return Made{};
+    return Made{page->calls(),
+                page->last_page(),
+                testing::read_file(result->files.csv),
+                testing::read_file(result->files.html),
+                testing::read_file(result->files.txt),
+                console->written};
+  };
+  for (ReportKind kind : {ReportKind::afile, ReportKind::ofile}) {
+    for (const std::string key : {"module", "FLASH"}) {
+      SCOPED_TRACE(key);
+      const Made utf8 = make("utf8", kind, key), gbk = make("gbk", kind, key);
+      // The archive of the map's Chinese folder has its row.
+      EXPECT_NE(utf8.csv.find(",lib驱动.a,"), std::string::npos) << utf8.csv;
+      EXPECT_EQ(gbk.calls, utf8.calls);
+      EXPECT_TRUE(gbk.page == utf8.page);
+      EXPECT_TRUE(gbk.csv == utf8.csv);
+      EXPECT_TRUE(gbk.html == utf8.html);
+      EXPECT_TRUE(gbk.txt == utf8.txt);
+      EXPECT_EQ(utf8.console, "");
+      EXPECT_EQ(gbk.console, "固件.map is not UTF-8: read as GB18030\n");
+    }
+  }
 }
 
 TEST_F(ReportJob, TheLastReportOfAMapFileIsWhatItsFilesHold) {
@@ -254,7 +314,9 @@ TEST_F(ReportJob, AFileThatCannotBeWrittenStopsTheFilesAfterIt) {
       << result.reason();
   // The report is shown all the same; the CSV before the failing file holds it, the text file
   // after it is not written.
-  EXPECT_EQ(page->calls(), (Calls{"notice", "keys module FLASH RAM", "select module", "report"}));
+  EXPECT_EQ(page->calls(),
+            (Calls{"notice", "keys module FLASH RAM", "select module", "report", "failure"}));
+  EXPECT_EQ(page->failure(), result.reason());
   EXPECT_EQ(written_files(), (std::vector<std::string>{"app.csv", "app.html"}));
   EXPECT_NE(testing::read_file(out_dir() / "app.csv").find("total"), std::string::npos);
 }
@@ -285,6 +347,7 @@ class ThrowingPage : public ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}
 
  private:
   std::promise<void>* gone_;

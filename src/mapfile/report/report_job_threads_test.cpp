@@ -30,6 +30,7 @@ class EndSignallingPage : public ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}
 
  private:
   std::latch* ended_;
@@ -41,6 +42,7 @@ class SilentPage : public ReportPage {
   void set_sort_keys(std::vector<std::string>) override {}
   void select_sort_key(std::string) override {}
   void select_first_sort_key() override {}
+  void show_failure(std::string) override {}
 };
 
 struct Trio {

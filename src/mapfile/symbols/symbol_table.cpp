@@ -56,8 +56,8 @@ std::vector<SymbolRow> largest_symbols(const std::vector<InputSection>& sections
   return rows;
 }
 
-Result<MapSymbols> read_map_symbols(const std::filesystem::path& path) {
-  auto text = read_map_text(path);
+Result<MapSymbols> read_map_symbols(const std::filesystem::path& path, const ReadNote& note) {
+  auto text = read_map_text(path, note);
   if (!text) return text.failure();
   auto memory_map = cut_section(*text, MarkerSection::memory_map);
   if (!memory_map) return memory_map.failure();

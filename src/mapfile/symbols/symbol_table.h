@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mapfile/reader/map_text.h"
 #include "mapfile/reader/records.h"
 #include "mapfile/result.h"
 #include "mapfile/symbols/input_sections.h"
@@ -45,8 +46,8 @@ struct MapSymbols {
 
 // Reads the map file at `path`. Fails as the report does when the file cannot be read or is not
 // UTF-8, has no memory map, or holds a number that is not hexadecimal. A map without regions is no
-// failure: its symbols have no region.
-Result<MapSymbols> read_map_symbols(const std::filesystem::path& path);
+// failure: its symbols have no region. `note` hears of a map read as GB18030 (see read_map_text).
+Result<MapSymbols> read_map_symbols(const std::filesystem::path& path, const ReadNote& note = {});
 
 // Columns symbol, module, region, address, size. Text: aligned under a heading line, sizes to the
 // right. CSV: the header line "symbol,module,region,address,size", then one line per row. JSON:

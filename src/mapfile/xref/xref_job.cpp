@@ -14,6 +14,7 @@
 #include "mapfile/xref/cross_ref_split.h"
 #include "mapfile/xref/cross_ref_trees.h"
 #include "mapfile/reader/map_text.h"
+#include "mapfile/output/console.h"
 #include "mapfile/output/path_text.h"
 #include "mapfile/reader/records.h"
 #include "mapfile/reader/sections.h"
@@ -52,16 +53,27 @@ ReadMapFile::ReadMapFile(std::shared_ptr<CrossRefPage> frame, const std::filesys
     : frame_(std::move(frame)),
       filename_(std::move(filename)),
       filepath_(filedir / utf8_path(filename_)),
-      files_(std::move(files)) {}
+      files_(std::move(files)),
+      note_([](const std::string& line) { console_message(line); }) {}
 
 Result<CrossRefAnalysis> ReadMapFile::run() {
-  try {
-    return analyse();
-  } catch (const std::bad_alloc&) {
-    return Failure{"not enough memory to analyse " + filename_};
-  } catch (const std::exception& e) {
-    return Failure{"the analysis of " + filename_ + " stopped: " + e.what()};
+  auto analysis = [&]() -> Result<CrossRefAnalysis> {
+    try {
+      return analyse();
+    } catch (const std::bad_alloc&) {
+      return Failure{"not enough memory to analyse " + filename_};
+    } catch (const std::exception& e) {
+      return Failure{"the analysis of " + filename_ + " stopped: " + e.what()};
+    }
+  }();
+  if (!analysis && frame_) {
+    try {
+      frame_->show_failure(analysis.reason());
+    } catch (...) {
+      // The reason is returned all the same.
+    }
   }
+  return analysis;
 }
 
 void ReadMapFile::start() && {
@@ -86,7 +98,7 @@ void ReadMapFile::start() && {
 Result<CrossRefAnalysis> ReadMapFile::analyse() {
   if (frame_) frame_->show_placeholder();
 
-  auto map_text = read_map_text(filepath_);
+  auto map_text = read_map_text(filepath_, note_);
   if (!map_text) return map_text.failure();
   std::string text = std::move(map_text).value();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mapfile/reader/map_text.h"
 #include "mapfile/xref/count_table.h"
 #include "mapfile/xref/cross_ref_data_set.h"
 #include "mapfile/xref/intermediate_files.h"
@@ -14,9 +15,10 @@
 
 namespace mapfile {
 
-// What a cross-reference job may show. Both calls come from the job's own thread, in this order:
-// the placeholder first, then, when the analysis succeeds, the finished data set. An implementation
-// posts them to the thread that owns its controls; it must never block the job on that thread.
+// What a cross-reference job may show. The calls come from the job's own thread, in this order: the
+// placeholder first, then the finished data set when the analysis succeeds, or the reason when it
+// fails. An implementation posts them to the thread that owns its controls, to be applied in the
+// order they were made; it must never block the job on that thread.
 class CrossRefPage {
  public:
   virtual ~CrossRefPage() = default;
@@ -24,6 +26,8 @@ class CrossRefPage {
   virtual void show_placeholder() = 0;
   // The analysis is complete; the page takes the data set as it is.
   virtual void show_data_set(std::shared_ptr<const CrossRefDataSet> data_set) = 0;
+  // The analysis failed: `reason` says why, in the words the command line prints.
+  virtual void show_failure(std::string reason) = 0;
 };
 
 // The outcome of one analysis: the page's data set and, when asked for, the lines of the count table
@@ -41,8 +45,15 @@ class ReadMapFile {
               std::string filename, IntermediateFiles files);
 
   // The job body, on the calling thread. Every early end is a failure with its reason; then the
-  // page saw the placeholder and nothing after it. Throws nothing.
+  // page saw the placeholder and then the reason. Throws nothing.
   Result<CrossRefAnalysis> run();
+
+  // Where the job says that it read its map as GB18030 (one line, without line end): the console
+  // unless changed. Called on the job's thread.
+  ReadMapFile& notes_to(ReadNote note) {
+    note_ = std::move(note);
+    return *this;
+  }
 
   // Makes run() return the count table's lines as well (the page has no use for them).
   ReadMapFile& keep_count_rows(bool keep = true) {
@@ -50,7 +61,8 @@ class ReadMapFile {
     return *this;
   }
 
-  // Runs run() on a detached thread that owns the job. Nothing waits for it; its failure is quiet.
+  // Runs run() on a detached thread that owns the job. Nothing waits for it; its failure reaches
+  // only the page.
   void start() &&;
 
   const std::string& filename() const { return filename_; }
@@ -64,6 +76,7 @@ class ReadMapFile {
   std::filesystem::path filepath_;
   IntermediateFiles files_;
   bool keep_count_rows_ = false;
+  ReadNote note_;
 };
 
 }  // namespace mapfile

@@ -104,7 +104,7 @@ std::string map_with_table(std::string_view table, bool with_header = true) {
   return text;
 }
 
-TEST(ReadMapFile, EndsEarlyWithAReasonAndLeavesThePageWaiting) {
+TEST(ReadMapFile, EndsEarlyWithAReasonThatItsPageShows) {
   constexpr const char* kept = "earlier";  // what an earlier analysis left in a file
   enum Files { untouched, split_written };
   struct Case {
@@ -148,7 +148,8 @@ TEST(ReadMapFile, EndsEarlyWithAReasonAndLeavesThePageWaiting) {
     auto result = ReadMapFile(page, dir.path(), "app.map", IntermediateFiles::in(dir.path())).run();
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.reason().find(c.reason), std::string::npos) << result.reason();
-    EXPECT_EQ(page->steps(), std::vector<std::string>{"placeholder"});
+    EXPECT_EQ(page->steps(),
+              (std::vector<std::string>{"placeholder", "failure: " + result.reason()}));
     EXPECT_EQ(read_file(dir / "map_file_parse.txt"), kept);
     if (c.files == untouched) {
       EXPECT_EQ(read_file(dir / "map_file_tmp.txt"), kept);
@@ -259,6 +260,56 @@ TEST(ReadMapFile, WaitsForTheLockBeforeCreatingTheFiles) {
   }
   ASSERT_TRUE(page->wait_for_steps(2));
   EXPECT_TRUE(std::filesystem::exists(dir / "map_file_parse.txt"));
+}
+
+TEST(ReadMapFile, AGbkMapGivesTheAnalysisOfItsUtf8OriginalAndSaysSo) {
+  // The two maps under one name, so that everything that names the file is alike too.
+  TempDir dir;
+  for (auto [folder, map] :
+       {std::pair{"utf8", "arm_cn_path.map"}, std::pair{"gbk", "arm_cn_path_gbk.map"}}) {
+    std::filesystem::create_directories(dir / folder / "files");
+    std::filesystem::copy_file(fixture(map), dir / folder / testing::utf8_name("固件.map"));
+  }
+  struct Analysed {
+    Result<CrossRefAnalysis> result;
+    std::vector<std::string> notes, steps;
+  };
+  auto analyse = [&](const char* folder) {
+    auto page = std::make_shared<RecordingPage>();
+    std::vector<std::string> notes;
+    auto result = ReadMapFile(page, dir / folder, "固件.map",
+                              IntermediateFiles::in(dir / folder / "files"))
+                      .keep_count_rows()
+                      .notes_to([&](const std::string& line) { notes.push_back(line); })
+                      .run();
+    return Analysed{std::move(result), std::move(notes), page->steps()};
+  };
+  const Analysed utf8 = analyse("utf8"), gbk = analyse("gbk");
+  ASSERT_TRUE(utf8.result.ok()) << utf8.result.reason();
+  ASSERT_TRUE(gbk.result.ok()) << gbk.result.reason();
+  EXPECT_EQ(utf8.notes, std::vector<std::string>{});
+  EXPECT_EQ(gbk.notes, std::vector<std::string>{"固件.map is not UTF-8: read as GB18030"});
+  EXPECT_EQ(gbk.steps, (std::vector<std::string>{"placeholder", "data 固件.map"}));
+
+  const CrossRefDataSet& a = *utf8.result->data_set;
+  const CrossRefDataSet& b = *gbk.result->data_set;
+  // The Chinese paths came through: the archive in the map's Chinese folder, its members and the
+  // symbols they define, two of them with Chinese names.
+  EXPECT_NE(show(a.rootlist1).find(" lib驱动.a(timer_ticks(定时器.o) uart_init(串口.o) "
+                                   "串口_发送(串口.o) 定时器_启动(定时器.o)) "),
+            std::string::npos)
+      << show(a.rootlist1);
+  EXPECT_EQ(a.symbol_definitions, b.symbol_definitions);
+  EXPECT_EQ(a.text_symbol_sizes, b.text_symbol_sizes);
+  EXPECT_EQ(a.first_symbol_sizes, b.first_symbol_sizes);
+  EXPECT_EQ(a.dict_file, b.dict_file);
+  EXPECT_EQ(show(a.rootlist1), show(b.rootlist1));
+  EXPECT_EQ(show(a.rootlist2), show(b.rootlist2));
+  EXPECT_EQ(utf8.result->count_rows, gbk.result->count_rows);
+  // The intermediate files are UTF-8 either way, byte for byte the same.
+  for (auto file : {"map_file_tmp.txt", "map_file_func.txt", "map_file_parse.txt"})
+    EXPECT_TRUE(read_file(dir / "gbk" / "files" / file) == read_file(dir / "utf8" / "files" / file))
+        << file;
 }
 
 TEST(ReadMapFile, StartRunsTheJobOnItsOwnThread) {

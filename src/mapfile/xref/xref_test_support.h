@@ -21,6 +21,7 @@ class RecordingPage : public CrossRefPage {
     std::string step = "data " + data_set->filename;
     record(std::move(step), std::move(data_set));
   }
+  void show_failure(std::string reason) override { record("failure: " + reason, nullptr); }
 
   std::vector<std::string> steps() const {
     std::lock_guard lock(mutex_);
