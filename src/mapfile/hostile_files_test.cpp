@@ -145,9 +145,12 @@ TEST_F(HostileFiles, TheOutputFolderRemovedEndsTheJobAtItsFirstFile) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.reason().rfind("cannot write " + (out_dir() / "app.csv").string(), 0), 0u)
       << result.reason();
-  // The report was shown before the files; the folder is not made again behind the user's back.
-  ASSERT_EQ(page->pages.size(), 2u);
+  // The report was shown before the files, and stays shown under the reason; the folder is not
+  // made again behind the user's back.
+  ASSERT_EQ(page->pages.size(), 3u);
   EXPECT_NE(page->pages[1].find("libdrv.a"), std::string::npos);
+  EXPECT_NE(page->pages[2].find("its files were not written: cannot write"), std::string::npos);
+  EXPECT_NE(page->pages[2].find("libdrv.a"), std::string::npos);
   EXPECT_FALSE(fs::exists(out_dir()));
 }
 

@@ -72,7 +72,10 @@ std::string failure_page(std::string_view file_name, std::string_view reason) {
   return fill_page(text, "");
 }
 
-std::string report_page(const ReportTable& table) {
+namespace {
+
+// The table's HTML with its opening tag given the view's background colour and no cell spacing.
+std::string styled_table(const ReportTable& table) {
   // Cell texts are escaped, so only the table's own opening tag holds "<table ".
   static constexpr std::string_view tag = "<table ";
   static constexpr std::string_view styled_tag = "<table bgcolor=\"#F7F9FB\" cellspacing=\"0\" ";
@@ -85,7 +88,22 @@ std::string report_page(const ReportTable& table) {
     styled += styled_tag;
   }
   styled.append(html, from);
-  return fill_page(styled, "");
+  return styled;
+}
+
+}  // namespace
+
+std::string report_page(const ReportTable& table) { return fill_page(styled_table(table), ""); }
+
+std::string unwritten_report_page(std::string_view file_name, std::string_view reason,
+                                  const ReportTable& table) {
+  std::string text = "the report of ";
+  append_html_escaped(text, file_name);
+  text += " is shown, but its files were not written: ";
+  append_html_escaped(text, reason);
+  text += "<br>\n";
+  text += styled_table(table);
+  return fill_page(text, "");
 }
 
 }  // namespace mapfile

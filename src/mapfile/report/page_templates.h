@@ -30,4 +30,10 @@ std::string failure_page(std::string_view file_name, std::string_view reason);
 // no cell spacing, in the first placeholder.
 std::string report_page(const ReportTable& table);
 
+// The report page of a job whose files could not be written (another program holds one open): the
+// report stays shown, under "the report of <file name> is shown, but its files were not written:
+// <reason>", both escaped.
+std::string unwritten_report_page(std::string_view file_name, std::string_view reason,
+                                  const ReportTable& table);
+
 }  // namespace mapfile

@@ -27,7 +27,7 @@ ParseMapFile::ParseMapFile(std::shared_ptr<ReportPage> page, std::string folder,
 
 Result<ReportOutput> ParseMapFile::run() {
   Result<ReportOutput> output = make_report();
-  if (!output) page_->show_failure(output.reason());
+  if (!output && !report_shown_) page_->show_failure(output.reason());
   return output;
 }
 
@@ -59,6 +59,7 @@ Result<ReportOutput> ParseMapFile::make_report() {
 
   std::string page = report_page(*table);
   page_->show_html(page);
+  report_shown_ = true;
 
   ReportOutput output{report_files(out_dir_, file_name_), render_text(*table), {}};
   const std::string csv = render_csv(*table);
@@ -68,7 +69,11 @@ Result<ReportOutput> ParseMapFile::make_report() {
   for (auto [path, content] : {std::pair{&output.files.csv, std::string_view(csv)},
                                std::pair{&output.files.html, std::string_view(page)},
                                std::pair{&output.files.txt, std::string_view(output.text)}}) {
-    if (Status written = write_output_file(*path, content); !written) return written.failure();
+    if (Status written = write_output_file(*path, content); !written) {
+      // The report is right and stays shown; the user learns that its files were not saved.
+      page_->show_html(unwritten_report_page(file_name_, written.reason(), output.table));
+      return written.failure();
+    }
   }
   return output;
 }

@@ -92,6 +92,7 @@ class ParseMapFile {
   std::filesystem::path out_dir_;
   std::string sort_key_;
   ReadNote note_;
+  bool report_shown_ = false;  // a failure after the report was shown keeps the report
 };
 
 }  // namespace mapfile

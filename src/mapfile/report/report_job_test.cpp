@@ -312,11 +312,15 @@ TEST_F(ReportJob, AFileThatCannotBeWrittenStopsTheFilesAfterIt) {
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.reason().find((out_dir() / "app.html").string()), std::string::npos)
       << result.reason();
-  // The report is shown all the same; the CSV before the failing file holds it, the text file
-  // after it is not written.
+  // The report stays shown, now under the reason why its files were not written; the CSV before
+  // the failing file holds it, the text file after it is not written.
   EXPECT_EQ(page->calls(),
-            (Calls{"notice", "keys module FLASH RAM", "select module", "report", "failure"}));
-  EXPECT_EQ(page->failure(), result.reason());
+            (Calls{"notice", "keys module FLASH RAM", "select module", "report", "report"}));
+  const std::string shown = page->last_page();
+  EXPECT_NE(shown.find("the report of app.map is shown, but its files were not written: cannot"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("<td>main.o</td>"), std::string::npos) << shown;
   EXPECT_EQ(written_files(), (std::vector<std::string>{"app.csv", "app.html"}));
   EXPECT_NE(testing::read_file(out_dir() / "app.csv").find("total"), std::string::npos);
 }
