@@ -9,6 +9,7 @@
 #include "mapfile/reader/records.h"
 #include "mapfile/reader/sections.h"
 #include "mapfile/reader/whitespace.h"
+#include "mapfile/xref/cross_ref_rows.h"
 
 namespace mapfile {
 namespace {
@@ -271,13 +272,16 @@ Result<SplitContents> split_cross_ref_table(std::string_view map_text) {
   KnownFiles known(map_text, *lines);
   std::string_view symbol;  // the current symbol: that of the last symbol line
   bool have_symbol = false;
+  std::size_t tmp_line = 0;
   for (std::string_view raw : *lines) {
+    ++tmp_line;
     std::string_view line = without_line_end(raw);
     LaidOutLine laid_out = lay_out(line, have_symbol, known);
     if (laid_out.file.empty()) {
       // Split by its fields: a line of exactly two fields is a defining line; any other line (a
       // blank line, one field, three or more) is glued to the current symbol.
       FieldCount fields = count_fields(raw);
+      const std::size_t at = out.tmp.size();
       if (fields.count == 2) {
         symbol = fields.first;
         have_symbol = true;
@@ -286,6 +290,11 @@ Result<SplitContents> split_cross_ref_table(std::string_view map_text) {
         out.tmp.append(symbol);
       }
       append_blanking_parentheses(out.tmp, raw);
+      // Only a line split by its fields can read back as a single field: the lines below are
+      // written as a plain symbol and file, or field by field, two fields at least.
+      if (out.line_without_file == 0 &&
+          record_fields(without_line_end(std::string_view(out.tmp).substr(at)), 2) == 1)
+        out.line_without_file = tmp_line;
       continue;
     }
     if (laid_out.symbol_line) {
