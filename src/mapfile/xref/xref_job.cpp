@@ -126,8 +126,9 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
   {
     SharedTexts modules(*texts);
     data_set->text_symbol_sizes = kept_in(sizes->text, *texts, modules);
+    std::vector<SymbolSizeView>().swap(sizes->text);
     data_set->first_symbol_sizes = kept_in(sizes->first, *texts, modules);
-    sizes = SymbolSizeViews();
+    std::vector<SymbolSizeView>().swap(sizes->first);
   }
 
   CrossRefAnalysis analysis;
