@@ -36,8 +36,9 @@ std::string module_name(std::string_view module_text, PathStyle style) {
   const std::size_t first_open = module_text.find('(');
   if (first_open == std::string_view::npos) return std::string(base_name(module_text, style));
   // The usual member, "lib/libx.a(m.o)": one parenthesised part, which ends the text.
-  if (module_text.find_first_of(")\n", first_open + 1) == module_text.size() - 1 &&
-      module_text.back() == ')')
+  if (module_text.back() == ')' &&
+      module_text.find(')', first_open + 1) == module_text.size() - 1 &&
+      module_text.find('\n', first_open + 1) == std::string_view::npos)
     return std::string(base_name(module_text.substr(0, first_open), style));
   std::string kept;
   kept.reserve(module_text.size());
