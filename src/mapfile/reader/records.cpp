@@ -14,10 +14,13 @@
 namespace mapfile {
 namespace {
 
-// Collects one record per match; the first failure of `make` ends the scan.
+// Collects one record per match; the first failure of `make` ends the scan. `expected` is how
+// many records the list is made for at first.
 template <class Record, class Make>
-Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view text, Make make) {
+Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view text, Make make,
+                                    std::size_t expected = 0) {
   std::vector<Record> records;
+  records.reserve(expected);
   std::optional<Failure> failure;
   Status scanned = pattern.for_each_match(text, [&](const Match& m) {
     if (failure) return;
@@ -91,26 +94,38 @@ std::string_view same_place(std::string_view view, std::string_view scanned,
 // A symbol-size search over the archive-member part, `joined` being its form with the module texts
 // that hold blanks joined (or nothing when it has none); every group is read from the text as
 // written, so the records view `archive_members`.
+//
+// A match takes `lines_per_match` line ends at least: the list is made for as many matches as the
+// text can hold, so that it never grows (capacity that stays unused is never touched).
 template <class Make>
 Result<std::vector<SymbolSizeView>> collect_symbol_sizes(const Pattern& pattern,
                                                          std::string_view archive_members,
                                                          const std::optional<std::string>& joined,
-                                                         Make make) {
+                                                         std::size_t lines_per_match, Make make) {
+  std::size_t line_ends = 0;
+  for (std::size_t at = archive_members.find('\n'); at != std::string_view::npos;
+       at = archive_members.find('\n', at + 1))
+    ++line_ends;
+  const std::size_t most = line_ends / lines_per_match;
   if (!joined)
-    return collect<SymbolSizeView>(pattern, archive_members, [&](const Match& m) {
-      return make([&](std::size_t i) { return m.group(i); });
-    });
+    return collect<SymbolSizeView>(
+        pattern, archive_members,
+        [&](const Match& m) { return make([&](std::size_t i) { return m.group(i); }); }, most);
   std::string_view scanned = *joined;
-  return collect<SymbolSizeView>(pattern, scanned, [&](const Match& m) {
-    return make([&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
-  });
+  return collect<SymbolSizeView>(
+      pattern, scanned,
+      [&](const Match& m) {
+        return make(
+            [&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
+      },
+      most);
 }
 
 Result<std::vector<SymbolSizeView>> text_symbol_sizes(std::string_view archive_members,
                                                       const std::optional<std::string>& joined) {
   static const Pattern pattern(text_symbol_pattern.expression, text_symbol_pattern.quick);
   return collect_symbol_sizes(
-      pattern, archive_members, joined, [](auto group) -> Result<SymbolSizeView> {
+      pattern, archive_members, joined, 1, [](auto group) -> Result<SymbolSizeView> {
         auto size = parse_hex_u64(group(3));
         if (!size) return size.failure();
         return SymbolSizeView{trim_space(group(1)), group(2), *size, trim_space(group(4))};
@@ -121,7 +136,7 @@ Result<std::vector<SymbolSizeView>> first_symbol_sizes(std::string_view archive_
                                                        const std::optional<std::string>& joined) {
   static const Pattern pattern(first_symbol_pattern.expression, first_symbol_pattern.quick);
   return collect_symbol_sizes(
-      pattern, archive_members, joined, [](auto group) -> Result<SymbolSizeView> {
+      pattern, archive_members, joined, 2, [](auto group) -> Result<SymbolSizeView> {
         auto size = parse_hex_u64(group(2));
         if (!size) return size.failure();
         return SymbolSizeView{trim_space(group(5)), group(1), *size, trim_space(group(3))};

@@ -69,6 +69,11 @@ Result<std::optional<std::string_view>> cut_section(std::string_view map_text,
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // Counted first: the list of a large table is made once, not grown and copied.
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    ++count;
+  lines.reserve(count + 1);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t lf = text.find('\n', start);
