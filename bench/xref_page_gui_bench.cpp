@@ -126,16 +126,17 @@ int main(int argc, char** argv) {
       // Texts that match a first-level label, a symbol, the member named under most symbols, and
       // nothing at all.
       const auto& first = data.rootlist1.back();
-      const std::string symbol = first.children.back().label;
+      const std::string symbol(first.children.back().label);
       std::map<std::string, std::size_t> member_count;
       for (const auto& file : data.rootlist1)
         for (const auto& s : file.children)
-          for (const auto& m : s.children) ++member_count[m.label];
+          for (const auto& m : s.children) ++member_count[std::string(m.label)];
       std::string member = symbol;
       std::size_t most = 0;
       for (const auto& [label, n] : member_count)
         if (n > most) most = n, member = label;
-      for (const std::string& text : {first.label, symbol, member, std::string("no such label")}) {
+      for (const std::string& text :
+           {std::string(first.label), symbol, member, std::string("no such label")}) {
         bool found = false;
         double ms = time_step([&] { found = page->OnSearch(wxString::FromUTF8(text)); });
         std::printf("  search %-36s %8.1f ms  (%zu matches)\n", ("\"" + text + "\"").c_str(), ms,

@@ -76,12 +76,12 @@ inline std::string check_cross_reference(std::string_view bytes,
     for (const TreeNode& symbol : file.children) {
       broken.check(defined_in.emplace(symbol.label, file.label).second,
                    "a symbol stands twice in tree 1");
-      broken.check(defining[symbol.label] == file.label,
+      broken.check(defining[std::string(symbol.label)] == file.label,
                    "a symbol stands under another file than its definitions'");
       broken.check(ascending(symbol.children), "tree 1's members are not ascending");
       for (const TreeNode& member : symbol.children) {
         broken.check(member.children.empty(), "a member in tree 1 has children");
-        members_of[symbol.label].insert(member.label);
+        members_of[std::string(symbol.label)].emplace(member.label);
       }
     }
   }
@@ -91,7 +91,7 @@ inline std::string check_cross_reference(std::string_view bytes,
   std::map<std::string, std::set<std::string>> members_in_tree2;
   std::size_t symbol_nodes = 0;
   for (const TreeNode& file : data.rootlist2) {
-    auto path = data.dict_file.find(file.label);
+    auto path = data.dict_file.find(std::string(file.label));
     if (!broken.check(path != data.dict_file.end(), "a file of tree 2 is not in dict_file"))
       continue;
     broken.check(base_name(path->second, mapfile::map_path_style) == file.label,
@@ -101,11 +101,11 @@ inline std::string check_cross_reference(std::string_view bytes,
       broken.check(ascending(func_file_node.children), "tree 2's symbols are not ascending");
       for (const TreeNode& symbol : func_file_node.children) {
         ++symbol_nodes;
-        broken.check(defined_in[symbol.label] == func_file_node.label,
+        broken.check(defined_in[std::string(symbol.label)] == func_file_node.label,
                      "a symbol of tree 2 stands under another defining file than in tree 1");
         broken.check(ascending(symbol.children), "tree 2's members are not ascending");
         for (const TreeNode& member : symbol.children)
-          members_in_tree2[symbol.label].insert(member.label);
+          members_in_tree2[std::string(symbol.label)].emplace(member.label);
       }
     }
   }

@@ -156,7 +156,7 @@ void expect_json_matches(const std::string& json_text, const mapfile::CrossRefAn
   EXPECT_EQ(definitions, data.symbol_definitions);
 
   auto sizes = [](const Json& list) {
-    std::vector<mapfile::SymbolSize> out;
+    std::vector<mapfile::SymbolSizeView> out;  // views of the texts in `root`
     for (const Json& s : list.items) {
       EXPECT_EQ(s.items.at(2).kind, Json::integer);
       out.push_back({s.items.at(0).text, s.items.at(1).text,

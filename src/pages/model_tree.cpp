@@ -63,8 +63,9 @@ void ModelTree::AddTreeNodes(const wxTreeItemId& parent) {
   children->items.reserve(children->nodes->size());
   for (const mapfile::TreeNode& node : *children->nodes) {
     const bool has_children = !node.children.empty();
-    wxTreeItemId item = tree_->AppendItem(parent, wxString::FromUTF8(node.label), -1, -1,
-                                          has_children ? new ChildNodes(&node.children) : nullptr);
+    wxTreeItemId item =
+        tree_->AppendItem(parent, wxString::FromUTF8(node.label.data(), node.label.size()), -1, -1,
+                          has_children ? new ChildNodes(&node.children) : nullptr);
     if (has_children) tree_->SetItemHasChildren(item, true);
     children->items.push_back(item);
   }

@@ -143,11 +143,18 @@ Result<std::string> read_map_text(const std::filesystem::path& path, const ReadN
   const UniqueFile file = open_file(path, "rb");
   if (!file) return cannot_read(errno);
 
+  // Read straight into the text, in one piece when the size is known (one byte more, so that the
+  // end is found without growing it); a file of unknown size, or one that grows meanwhile, is read
+  // on in steps.
   std::string text;
   auto size = std::filesystem::file_size(path, ec);
-  if (!ec) text.reserve(size);
-  char buffer[1 << 16];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, got);
+  text.resize(ec ? std::size_t(1) << 16 : static_cast<std::size_t>(size) + 1);
+  std::size_t used = 0;
+  while (std::size_t got = std::fread(text.data() + used, 1, text.size() - used, file.get())) {
+    used += got;
+    if (used == text.size()) text.resize(2 * text.size());
+  }
+  text.resize(used);
   if (std::ferror(file.get())) return cannot_read(errno ? errno : EIO);
 
   if (std::size_t bad = find_invalid_utf8(text); bad != std::string::npos) {

@@ -33,25 +33,34 @@ std::string_view base_name(std::string_view path, PathStyle style) {
 }
 
 std::string module_name(std::string_view module_text, PathStyle style) {
+  const std::size_t first_open = module_text.find('(');
+  if (first_open == std::string_view::npos) return std::string(base_name(module_text, style));
+  // The usual member, "lib/libx.a(m.o)": one parenthesised part, which ends the text.
+  if (module_text.back() == ')' &&
+      module_text.find(')', first_open + 1) == module_text.size() - 1 &&
+      module_text.find('\n', first_open + 1) == std::string_view::npos)
+    return std::string(base_name(module_text.substr(0, first_open), style));
   std::string kept;
   kept.reserve(module_text.size());
   std::size_t i = 0;
   while (i < module_text.size()) {
-    if (module_text[i] == '(') {
-      std::size_t close = module_text.find_first_of(")\n", i + 1);
-      if (close != std::string_view::npos && module_text[close] == ')') {
-        i = close + 1;
-        continue;
-      }
-      // No ")" before the line ends: no later "(" of the line has one either, so the rest of the
-      // line stays as it is. Searching again from each of them would make a long run of "("
-      // quadratic.
-      const std::size_t line_end = close == std::string_view::npos ? module_text.size() : close;
-      kept.append(module_text.substr(i, line_end - i));
-      i = line_end;
+    const std::size_t open = module_text.find('(', i);
+    if (open == std::string_view::npos) {
+      kept.append(module_text.substr(i));
+      break;
+    }
+    kept.append(module_text.substr(i, open - i));
+    std::size_t close = module_text.find_first_of(")\n", open + 1);
+    if (close != std::string_view::npos && module_text[close] == ')') {
+      i = close + 1;
       continue;
     }
-    kept += module_text[i++];
+    // No ")" before the line ends: no later "(" of the line has one either, so the rest of the
+    // line stays as it is. Searching again from each of them would make a long run of "("
+    // quadratic.
+    const std::size_t line_end = close == std::string_view::npos ? module_text.size() : close;
+    kept.append(module_text.substr(open, line_end - open));
+    i = line_end;
   }
   return std::string(base_name(kept, style));
 }

@@ -2,8 +2,12 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "mapfile/reader/map_text.h"
@@ -67,7 +71,29 @@ class Matcher {
 
 }  // namespace
 
-Pattern::Pattern(std::string_view expression) : compiled_(std::make_unique<Compiled>()) {
+std::size_t ascii_prefix_length(std::string_view text) {
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (std::uint64_t w[4]; i + 32 <= text.size(); i += 32) {
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & high) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+void Match::set(std::string_view subject, std::size_t start, std::size_t end,
+                std::initializer_list<std::string_view> groups) {
+  start_ = start;
+  end_ = end;
+  groups_.resize(groups.size() + 1);
+  groups_[0] = subject.substr(start, end - start);
+  std::copy(groups.begin(), groups.end(), groups_.begin() + 1);
+}
+
+Pattern::Pattern(std::string_view expression, QuickMatcher quick)
+    : compiled_(std::make_unique<Compiled>()), quick_(quick) {
   int error = 0;
   PCRE2_SIZE error_offset = 0;
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -93,16 +119,31 @@ Pattern::~Pattern() { pcre2_code_free(compiled_->code); }
 
 Status Pattern::scan(std::string_view subject,
                      const std::function<bool(const Match&)>& on_match) const {
-  if (std::size_t bad = find_invalid_utf8(subject); bad != std::string_view::npos)
-    return Failure{"the text is not UTF-8 (invalid byte at offset " + std::to_string(bad) + ")"};
-  Matcher matcher(compiled_->code);
+  // ASCII is UTF-8: only a text with other bytes needs the full check, from its first such byte.
+  if (const std::size_t ascii = ascii_prefix_length(subject); ascii < subject.size())
+    if (std::size_t bad = find_invalid_utf8(subject.substr(ascii)); bad != std::string_view::npos)
+      return Failure{"the text is not UTF-8 (invalid byte at offset " +
+                     std::to_string(ascii + bad) + ")"};
+  std::optional<Matcher> matcher;  // made when the general matcher is first needed
   Match match;
   std::size_t offset = 0;
   while (offset <= subject.size()) {
-    int rc = matcher.run(subject, offset);
+    std::size_t from = offset;
+    if (quick_) {
+      QuickScan quick = quick_(subject, offset, match);
+      if (quick.outcome == QuickScan::none) break;
+      if (quick.outcome == QuickScan::found) {
+        if (!on_match(match)) break;
+        offset = match.end_ > match.start_ ? match.end_ : match.end_ + 1;
+        continue;
+      }
+      from = quick.unsure_at;  // no match starts before it
+    }
+    if (!matcher) matcher.emplace(compiled_->code);
+    int rc = matcher->run(subject, from);
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) return Failure{"the map text is too complex to match (" + pcre2_message(rc) + ")"};
-    const PCRE2_SIZE* ov = matcher.ovector();
+    const PCRE2_SIZE* ov = matcher->ovector();
     match.start_ = ov[0];
     match.end_ = ov[1];
     // Groups that took no part in the match, also those after the last one set, are PCRE2_UNSET.

@@ -8,15 +8,19 @@
 #include "mapfile/reader/hex.h"
 #include "mapfile/reader/module_text.h"
 #include "mapfile/reader/pattern.h"
+#include "mapfile/reader/record_patterns.h"
 #include "mapfile/reader/whitespace.h"
 
 namespace mapfile {
 namespace {
 
-// Collects one record per match; the first failure of `make` ends the scan.
+// Collects one record per match; the first failure of `make` ends the scan. `expected` is how
+// many records the list is made for at first.
 template <class Record, class Make>
-Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view text, Make make) {
+Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view text, Make make,
+                                    std::size_t expected = 0) {
   std::vector<Record> records;
+  records.reserve(expected);
   std::optional<Failure> failure;
   Status scanned = pattern.for_each_match(text, [&](const Match& m) {
     if (failure) return;
@@ -31,28 +35,7 @@ Result<std::vector<Record>> collect(const Pattern& pattern, std::string_view tex
   return records;
 }
 
-// Function-section lines are found by ".text.(.*)\s+(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n", written so
-// that a long run of blanks cannot make the scan quadratic. In that form the greedy "(.*)" gives
-// back one character at a time, and at every blank it lands on, "\s+" runs over the rest of the
-// blank run before "0x" fails: a ".text." line with a megabyte of blanks and no numbers would keep
-// a job busy for hours. Only the last blank of a run can end "(.*)" in a match (ending it earlier
-// gives the same numbers with a shorter name, and the greedy group tries the longer one first), and
-// a run that goes on past the line end is entered at the line's LF, the last place "(.*)" can stop.
-// So "(.*)" ends at one white-space character followed by "0x", or at the LF followed by any white
-// space: the same matches and groups, in time linear in the line. records_test.cpp holds the two
-// forms to the same results.
-const char* const text_symbol_expression =
-    R"(\.text\.(.*)(?:\s|\n\s*)(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
-
-// Input-section lines: "(0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n". A module text that holds blanks (a
-// toolchain under "Program Files") is the rest of the line instead: group 4 takes what follows the
-// first word when more words follow, and spaced_module_text() decides whether the whole rest is a
-// module. Both branches share the first word, and the second is possessive and ends at the line's
-// LF, or at the end of a text without a last LF, so a failing line is passed over in one step and
-// a line of numbers without end stays linear. ("\S+\n" never gives back a character that could
-// help, so "\S++" matches the same.)
-const char* const section_line_expression =
-    R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S++)(?:\n|([ \t]++\S[^\n]*+)(?:\n|\z)))";
+// The one-word form of section_line_pattern, for a line whose rest holds blanks.
 const char* const plain_section_line_expression = R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n)";
 
 // One input-section line: its match (groups 1 and 2 the numbers) and its module text, which views
@@ -68,7 +51,7 @@ struct SectionLine {
 // form is still looked for further on in that line first, and wins.
 template <class OnLine>
 Status for_each_section_line(std::string_view text, OnLine on_line) {
-  static const Pattern pattern(section_line_expression);
+  static const Pattern pattern(section_line_pattern.expression, section_line_pattern.quick);
   static const Pattern plain(plain_section_line_expression);
   std::optional<Failure> failure;
   Status scanned = pattern.for_each_match(text, [&](const Match& m) {
@@ -110,47 +93,63 @@ std::string_view same_place(std::string_view view, std::string_view scanned,
 
 // A symbol-size search over the archive-member part, `joined` being its form with the module texts
 // that hold blanks joined (or nothing when it has none); every group is read from the text as
-// written.
+// written, so the records view `archive_members`.
+//
+// A match takes `lines_per_match` line ends at least: the list is made for as many matches as the
+// text can hold, so that it never grows (capacity that stays unused is never touched).
 template <class Make>
-Result<std::vector<SymbolSize>> collect_symbol_sizes(const Pattern& pattern,
-                                                     std::string_view archive_members,
-                                                     const std::optional<std::string>& joined,
-                                                     Make make) {
+Result<std::vector<SymbolSizeView>> collect_symbol_sizes(const Pattern& pattern,
+                                                         std::string_view archive_members,
+                                                         const std::optional<std::string>& joined,
+                                                         std::size_t lines_per_match, Make make) {
+  std::size_t line_ends = 0;
+  for (std::size_t at = archive_members.find('\n'); at != std::string_view::npos;
+       at = archive_members.find('\n', at + 1))
+    ++line_ends;
+  const std::size_t most = line_ends / lines_per_match;
   if (!joined)
-    return collect<SymbolSize>(pattern, archive_members, [&](const Match& m) {
-      return make([&](std::size_t i) { return m.group(i); });
-    });
+    return collect<SymbolSizeView>(
+        pattern, archive_members,
+        [&](const Match& m) { return make([&](std::size_t i) { return m.group(i); }); }, most);
   std::string_view scanned = *joined;
-  return collect<SymbolSize>(pattern, scanned, [&](const Match& m) {
-    return make([&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
-  });
+  return collect<SymbolSizeView>(
+      pattern, scanned,
+      [&](const Match& m) {
+        return make(
+            [&](std::size_t i) { return same_place(m.group(i), scanned, archive_members); });
+      },
+      most);
 }
 
-Result<std::vector<SymbolSize>> text_symbol_sizes(std::string_view archive_members,
-                                                  const std::optional<std::string>& joined) {
-  static const Pattern pattern(text_symbol_expression);
-  return collect_symbol_sizes(pattern, archive_members, joined,
-                              [](auto group) -> Result<SymbolSize> {
-                                auto size = parse_hex_u64(group(3));
-                                if (!size) return size.failure();
-                                return SymbolSize{std::string(trim_space(group(1))),
-                                                  std::string(group(2)), *size,
-                                                  std::string(trim_space(group(4)))};
-                              });
+Result<std::vector<SymbolSizeView>> text_symbol_sizes(std::string_view archive_members,
+                                                      const std::optional<std::string>& joined) {
+  static const Pattern pattern(text_symbol_pattern.expression, text_symbol_pattern.quick);
+  return collect_symbol_sizes(
+      pattern, archive_members, joined, 1, [](auto group) -> Result<SymbolSizeView> {
+        auto size = parse_hex_u64(group(3));
+        if (!size) return size.failure();
+        return SymbolSizeView{trim_space(group(1)), group(2), *size, trim_space(group(4))};
+      });
 }
 
-Result<std::vector<SymbolSize>> first_symbol_sizes(std::string_view archive_members,
-                                                   const std::optional<std::string>& joined) {
-  static const Pattern pattern(
-      R"((0x\w+)[ \t]+(0x\w+)[ \t]+(\S+)\n[ \t]+(0x\w+)[ \t]+(\S+)\n)");
-  return collect_symbol_sizes(pattern, archive_members, joined,
-                              [](auto group) -> Result<SymbolSize> {
-                                auto size = parse_hex_u64(group(2));
-                                if (!size) return size.failure();
-                                return SymbolSize{std::string(trim_space(group(5))),
-                                                  std::string(group(1)), *size,
-                                                  std::string(trim_space(group(3)))};
-                              });
+Result<std::vector<SymbolSizeView>> first_symbol_sizes(std::string_view archive_members,
+                                                       const std::optional<std::string>& joined) {
+  static const Pattern pattern(first_symbol_pattern.expression, first_symbol_pattern.quick);
+  return collect_symbol_sizes(
+      pattern, archive_members, joined, 2, [](auto group) -> Result<SymbolSizeView> {
+        auto size = parse_hex_u64(group(2));
+        if (!size) return size.failure();
+        return SymbolSizeView{trim_space(group(5)), group(1), *size, trim_space(group(3))};
+      });
+}
+
+std::vector<SymbolSize> copies(const std::vector<SymbolSizeView>& views) {
+  std::vector<SymbolSize> sizes;
+  sizes.reserve(views.size());
+  for (const SymbolSizeView& v : views)
+    sizes.push_back(
+        SymbolSize{std::string(v.func), std::string(v.address), v.size, std::string(v.module)});
+  return sizes;
 }
 
 }  // namespace
@@ -172,23 +171,33 @@ Result<std::optional<std::string>> join_spaced_module_texts(std::string_view tex
 Result<std::vector<SymbolSize>> find_text_symbol_sizes(std::string_view archive_members) {
   auto joined = join_spaced_module_texts(archive_members);
   if (!joined) return joined.failure();
-  return text_symbol_sizes(archive_members, *joined);
+  auto found = text_symbol_sizes(archive_members, *joined);
+  if (!found) return found.failure();
+  return copies(*found);
 }
 
 Result<std::vector<SymbolSize>> find_first_symbol_sizes(std::string_view archive_members) {
   auto joined = join_spaced_module_texts(archive_members);
   if (!joined) return joined.failure();
-  return first_symbol_sizes(archive_members, *joined);
+  auto found = first_symbol_sizes(archive_members, *joined);
+  if (!found) return found.failure();
+  return copies(*found);
 }
 
-Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members) {
+Result<SymbolSizeViews> find_symbol_size_views(std::string_view archive_members) {
   auto joined = join_spaced_module_texts(archive_members);
   if (!joined) return joined.failure();
   auto text = text_symbol_sizes(archive_members, *joined);
   if (!text) return text.failure();
   auto first = first_symbol_sizes(archive_members, *joined);
   if (!first) return first.failure();
-  return SymbolSizeLists{std::move(text).value(), std::move(first).value()};
+  return SymbolSizeViews{std::move(text).value(), std::move(first).value()};
+}
+
+Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members) {
+  auto views = find_symbol_size_views(archive_members);
+  if (!views) return views.failure();
+  return SymbolSizeLists{copies(views->text), copies(views->first)};
 }
 
 namespace {

@@ -68,6 +68,23 @@ struct SymbolSizeLists {
 };
 Result<SymbolSizeLists> find_symbol_sizes(std::string_view archive_members);
 
+// A SymbolSize that views its texts instead of holding copies.
+struct SymbolSizeView {
+  std::string_view func;
+  std::string_view address;
+  std::uint64_t size = 0;
+  std::string_view module;
+
+  bool operator==(const SymbolSizeView&) const = default;
+};
+
+// find_symbol_sizes() with views into `archive_members`, which must outlive them.
+struct SymbolSizeViews {
+  std::vector<SymbolSizeView> text;
+  std::vector<SymbolSizeView> first;
+};
+Result<SymbolSizeViews> find_symbol_size_views(std::string_view archive_members);
+
 // Input-section lines ("0xADDR  0xSIZE  module") of the memory map.
 Result<std::vector<SectionEntry>> find_section_entries(std::string_view memory_map);
 

@@ -8,8 +8,9 @@
 #include "mapfile/reader/hex.h"
 #include "mapfile/reader/map_text.h"
 #include "mapfile/reader/pattern.h"
-#include "mapfile/test_files.h"
+#include "mapfile/reader/record_patterns.h"
 #include "mapfile/reader/whitespace.h"
+#include "mapfile/test_files.h"
 
 namespace mapfile {
 namespace {
@@ -267,6 +268,90 @@ TEST(SectionEntries, ALargeMemoryMapGivesTheEntriesOfItsLines) {
   auto failed = find_section_entries(bad);
   ASSERT_FALSE(failed.ok());
   EXPECT_NE(failed.reason().find("0xZZ"), std::string::npos) << failed.reason();
+}
+
+}  // namespace
+}  // namespace mapfile
+
+namespace mapfile {
+namespace {
+
+// The hand-written matchers stand in for their expressions on ASCII text and hand the rest to the
+// general matcher: together they must find what the general matcher alone finds, on odd texts,
+// on random texts made of the pieces that matter to the expressions (characters outside ASCII
+// among them, spaces and letters), and on every real map.
+TEST(RecordPatterns, QuickMatchersFindWhatTheirExpressionsFind) {
+  struct Found {
+    std::size_t start, end;
+    std::vector<std::optional<std::string>> groups;  // none for an unset group
+    bool operator==(const Found&) const = default;
+  };
+  auto all = [](const Pattern& pattern, std::size_t groups, std::string_view text) {
+    std::vector<Found> found;
+    EXPECT_TRUE(pattern
+                    .for_each_match(text,
+                                    [&](const Match& m) {
+                                      Found f{m.start(), m.end(), {}};
+                                      for (std::size_t i = 0; i <= groups; ++i) {
+                                        std::string_view g = m.group(i);
+                                        f.groups.push_back(g.data() ? std::optional<std::string>(g)
+                                                                    : std::nullopt);
+                                      }
+                                      found.push_back(std::move(f));
+                                    })
+                    .ok());
+    return found;
+  };
+
+  std::vector<std::string> texts = {"",
+                                    "0x1 0x2 m.o\n",
+                                    "0x1 0x2 m.o",
+                                    "0x1 0x2 m.o  \n",
+                                    "0x1 0x2 a b/c\n",
+                                    "0x1 0x2 a b/c",
+                                    "0x1 0x2 a \vb\n",
+                                    "0x1\t0x2\tm.o\n  0x1 sym\n",
+                                    "0x1 0x2 m.o\n0x1 sym\n",
+                                    "0x1 0x2 é.o\n",
+                                    "0x1 0x2 m.o \u00a0x\n",
+                                    "0x1 0x2 m.o \u3000\n",
+                                    "0xé 0x2 m.o\n",
+                                    "a0x1 0x2 m.o\n",
+                                    "0x0x1 0x2 m\n",
+                                    ".text.f 0x1 0x2 m.o\n",
+                                    ".text.f\n   0x1 0x2 m.o\n   0x1 f\n",
+                                    ".text.f\n\n \u3000 0x1 0x2 m.o\n",
+                                    ".text.fé 0x1 0x2 m.o\n",
+                                    ".text.f 0x1 0x2 mé.o\n",
+                                    ".text.f 0x1 0x2 m.o 0x3 0x4 n.o\n",
+                                    ".text..text.f 0x1 0x2 m\n",
+                                    ".text.f\r0x1 0x2 m\n"};
+  for (const char* name :
+       {"arm_en.map", "arm_zh.map", "arm_crlf.map", "host_en.map", "twolibs_same_name.map",
+        "real/01_x86-i386-kernel-tiny.map", "real/03_x86-64-host-marble-sim.map",
+        "real/15_xtensa-esp32-idf-cmake-cref.map", "real/19_arm-stm32h7-touchgfx-cpp-cref.map",
+        "real/21_xtensa-esp32-idf-msys-windows.map"})
+    texts.push_back(*read_map_text(testing::fixture(name)));
+  const char* const pieces[] = {".text.", ".text.f", " ",      "  ",     "\t", "\n",  "\v",
+                                "\r",     "\u3000",  "\u00a0", "é",      "0x", "0x1", "0x20",
+                                "0xé",    "0xg",     "m.o",    "a(b.o)", "x",  "_"};
+  std::mt19937 random(11);
+  for (int t = 0; t < 6000; ++t) {
+    std::string text;
+    const int n = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < n; ++i) text += pieces[random() % std::size(pieces)];
+    texts.push_back(std::move(text));
+  }
+
+  for (auto [record, groups] : {std::pair{&section_line_pattern, 4},
+                                {&text_symbol_pattern, 4},
+                                {&first_symbol_pattern, 5}}) {
+    const Pattern general(record->expression);
+    const Pattern quick(record->expression, record->quick);
+    for (const std::string& text : texts)
+      EXPECT_EQ(all(quick, groups, text), all(general, groups, text))
+          << record->expression << " in: " << text.substr(0, 200);
+  }
 }
 
 }  // namespace

@@ -21,13 +21,15 @@ std::optional<std::string_view> up_to_output(std::string_view text, std::string_
   return text.substr(body, end - body);
 }
 
-// The last occurrence of `marker`: forward searches, which run on memchr, are many times faster than
-// the byte-by-byte backward scan of rfind on a large map.
+// The last occurrence of `marker`, which starts with LF. Forward searches run on memchr(), many
+// times faster than the byte-by-byte backward scan of rfind on a large map; they look for the byte
+// after the LF, which is far rarer than a line end, and check the LF in front.
 std::size_t rfind_marker(std::string_view text, std::string_view marker) {
+  const std::string_view rest = marker.substr(1);
   std::size_t last = std::string_view::npos;
-  for (std::size_t at = text.find(marker); at != std::string_view::npos;
-       at = text.find(marker, at + 1))
-    last = at;
+  for (std::size_t at = text.find(rest, 1); at != std::string_view::npos;
+       at = text.find(rest, at + 1))
+    if (text[at - 1] == marker[0]) last = at - 1;
   return last;
 }
 
@@ -67,6 +69,11 @@ Result<std::optional<std::string_view>> cut_section(std::string_view map_text,
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
+  // Counted first: the list of a large table is made once, not grown and copied.
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    ++count;
+  lines.reserve(count + 1);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t lf = text.find('\n', start);

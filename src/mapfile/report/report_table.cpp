@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "mapfile/reader/path_rules.h"
+#include "mapfile/reader/text_hash.h"
 
 namespace mapfile {
 namespace {
@@ -20,6 +21,45 @@ struct Group {
 
 constexpr std::size_t no_group = static_cast<std::size_t>(-1);
 
+// std::stable_sort(), cheaper on what a memory map holds: a few runs already in order (the input
+// sections of each output section by address, the fill gaps after them), which are merged.
+template <class Less>
+void stable_sort_runs(std::vector<std::size_t>& items, Less less) {
+  constexpr std::size_t few = 32;
+  std::vector<std::size_t> run_starts{0};
+  for (std::size_t i = 1; i < items.size() && run_starts.size() <= few; ++i)
+    if (less(items[i], items[i - 1])) run_starts.push_back(i);
+  if (run_starts.size() > few) {
+    std::stable_sort(items.begin(), items.end(), less);
+    return;
+  }
+  // Merging neighbours keeps equal items in their order, as the stable sort does.
+  run_starts.push_back(items.size());
+  while (run_starts.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t r = 0; r + 1 < run_starts.size(); r += 2) {
+      if (r + 2 < run_starts.size()) {
+        std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(run_starts[r]),
+                           items.begin() + static_cast<std::ptrdiff_t>(run_starts[r + 1]),
+                           items.begin() + static_cast<std::ptrdiff_t>(run_starts[r + 2]), less);
+      }
+      merged.push_back(run_starts[std::min(r + 2, run_starts.size() - 1)]);
+    }
+    run_starts = std::move(merged);
+  }
+}
+
+// An ofile group is a (module, name) pair, an afile group a module alone (its name empty).
+struct GroupKey {
+  std::string_view module, name;
+  bool operator==(const GroupKey&) const = default;
+};
+struct GroupKeyHash {
+  std::size_t operator()(const GroupKey& key) const noexcept {
+    return TextHash()(key.module) * 31 + TextHash()(key.name);
+  }
+};
+
 // Calls `count(e, c)` for every entry e and every column c whose region holds the entry's address
 // (start <= address <= end, `end` being start + limit in 128 bits, so it never wraps), entries in
 // address order. A sweep over the sorted addresses keeps the regions that cover the current one, so
@@ -30,7 +70,7 @@ void for_each_holding_column(const std::vector<SectionEntry>& entries,
                              const std::vector<MemoryRegion>& columns, Count count) {
   std::vector<std::size_t> by_address(entries.size());
   std::iota(by_address.begin(), by_address.end(), 0);
-  std::stable_sort(by_address.begin(), by_address.end(), [&](std::size_t a, std::size_t b) {
+  stable_sort_runs(by_address, [&](std::size_t a, std::size_t b) {
     return entries[a].address < entries[b].address;
   });
   std::vector<std::size_t> by_start(columns.size()), by_end(columns.size());
@@ -122,21 +162,14 @@ Result<ReportTable> compute_report(const std::vector<SectionEntry>& entries,
   std::vector<Group> groups;
   std::vector<std::size_t> group_of(entries.size(), no_group);
   {
-    // ofile keys join module and name with a byte that no module text holds (they have no LF).
-    std::unordered_map<std::string, std::size_t> index;
-    std::string key;
+    std::unordered_map<GroupKey, std::size_t, GroupKeyHash> index;
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const SectionEntry& entry = entries[e];
       if (ofile && !entry.name) continue;  // fill gaps belong to no object file
-      key.assign(entry.module);
-      if (ofile) {
-        key += '\n';
-        key += *entry.name;
-      }
+      const GroupKey key{entry.module, ofile ? std::string_view(*entry.name) : std::string_view()};
       auto [it, added] = index.try_emplace(key, groups.size());
       if (added)
-        groups.push_back(Group{entry.module, ofile ? std::string_view(*entry.name) : "",
-                               std::vector<std::uint64_t>(n_columns, 0)});
+        groups.push_back(Group{key.module, key.name, std::vector<std::uint64_t>(n_columns, 0)});
       group_of[e] = it->second;
     }
   }

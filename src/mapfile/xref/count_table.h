@@ -3,7 +3,9 @@
 // name each symbol, per named file and defining file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mapfile/xref/cross_ref_index.h"
@@ -39,5 +41,10 @@ std::vector<CountRow> count_rows(const CrossRefIndex& index, const std::vector<C
 // without a line end. Columns are as wide as their widest text, in characters.
 std::string render_count_table(const CrossRefIndex& index, const std::vector<CountEntry>& table);
 std::string render_count_table(const std::vector<CountRow>& rows);
+
+// The same text in parts of about a megabyte, handed to `write` in order, so that the table of a
+// large map need not be held whole; stops when `write` returns false.
+void render_count_table(const CrossRefIndex& index, const std::vector<CountEntry>& table,
+                        const std::function<bool(std::string_view part)>& write);
 
 }  // namespace mapfile

@@ -42,7 +42,7 @@ const TreeNode* child(const TreeModel& model, std::string_view label) {
 
 std::vector<std::string> labels(const TreeModel& model) {
   std::vector<std::string> out;
-  for (const TreeNode& n : model) out.push_back(n.label);
+  for (const TreeNode& n : model) out.emplace_back(n.label);
   return out;
 }
 
@@ -219,7 +219,7 @@ TEST(CrossRefCpp, RealCppMapsGiveEverySymbolWhole) {
       std::size_t from = 0;
       for (;;) {
         std::size_t comma = file.label.find(", ", from);
-        EXPECT_TRUE(named.insert(file.label.substr(from, comma - from)).second) << file.label;
+        EXPECT_TRUE(named.emplace(file.label.substr(from, comma - from)).second) << file.label;
         if (comma == std::string::npos) break;
         from = comma + 2;
       }

@@ -3,12 +3,14 @@
 // table, and the data set that the cross-reference page shows.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mapfile/reader/records.h"
+#include "mapfile/xref/text_store.h"
 #include "mapfile/xref/tree_node.h"
 
 namespace mapfile {
@@ -38,11 +40,15 @@ struct CrossRefRow {
 
 // Everything the cross-reference page needs of one analysis. Built by the job alone and handed over
 // whole; it is never changed afterwards.
+//
+// The tree labels and the texts of the symbol sizes view `texts`, which the data set shares with
+// its copies: it lives as long as any of them.
 struct CrossRefDataSet {
   std::string filename;  // the map file's name with its extension, without folder
+  std::shared_ptr<const TextStore> texts;
   std::vector<SymbolDefinition> symbol_definitions;  // in file order
-  std::vector<SymbolSize> text_symbol_sizes;
-  std::vector<SymbolSize> first_symbol_sizes;
+  std::vector<SymbolSizeView> text_symbol_sizes;
+  std::vector<SymbolSizeView> first_symbol_sizes;
   // The base name that labels a first-level node of `rootlist2` to that file's full path; when
   // several paths share a base name, the one last in ascending order.
   std::map<std::string, std::string> dict_file;

@@ -9,9 +9,10 @@ CrossRefDetails::CrossRefDetails(std::shared_ptr<const CrossRefDataSet> data_set
   for (const SymbolDefinition& d : data_set_->symbol_definitions)
     first_definition_.try_emplace(d.func, d.file_full);
   first_text_size_.reserve(data_set_->text_symbol_sizes.size());
-  for (const SymbolSize& s : data_set_->text_symbol_sizes) first_text_size_.try_emplace(s.func, s.size);
+  for (const SymbolSizeView& s : data_set_->text_symbol_sizes)
+    first_text_size_.try_emplace(s.func, s.size);
   first_symbol_size_.reserve(data_set_->first_symbol_sizes.size());
-  for (const SymbolSize& s : data_set_->first_symbol_sizes)
+  for (const SymbolSizeView& s : data_set_->first_symbol_sizes)
     first_symbol_size_.try_emplace(s.func, s.size);
 }
 

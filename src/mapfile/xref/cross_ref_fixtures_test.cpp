@@ -64,11 +64,11 @@ void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_
     EXPECT_TRUE(ascending(file.children)) << file.label;
     for (const TreeNode& symbol : file.children) {
       EXPECT_TRUE(defined_in.emplace(symbol.label, file.label).second) << symbol.label;
-      EXPECT_EQ(defining[symbol.label], file.label) << symbol.label;
+      EXPECT_EQ(defining[std::string(symbol.label)], file.label) << symbol.label;
       EXPECT_TRUE(ascending(symbol.children)) << symbol.label;
       for (const TreeNode& member : symbol.children) {
         EXPECT_TRUE(member.children.empty());
-        members_of[symbol.label].insert(member.label);
+        members_of[std::string(symbol.label)].emplace(member.label);
       }
     }
   }
@@ -78,17 +78,17 @@ void check_invariants(const CrossRefAnalysis& analysis, const std::string& func_
   std::map<std::string, std::set<std::string>> members_in_tree2;
   std::size_t symbol_nodes = 0;
   for (const TreeNode& file : data.rootlist2) {
-    ASSERT_TRUE(data.dict_file.count(file.label)) << file.label;
-    EXPECT_EQ(base_name(data.dict_file.at(file.label), map_path_style), file.label);
+    ASSERT_TRUE(data.dict_file.count(std::string(file.label))) << file.label;
+    EXPECT_EQ(base_name(data.dict_file.at(std::string(file.label)), map_path_style), file.label);
     EXPECT_TRUE(ascending(file.children)) << file.label;
     for (const TreeNode& func_file : file.children) {
       EXPECT_TRUE(ascending(func_file.children)) << func_file.label;
       for (const TreeNode& symbol : func_file.children) {
         ++symbol_nodes;
-        EXPECT_EQ(defined_in[symbol.label], func_file.label) << symbol.label;
+        EXPECT_EQ(defined_in[std::string(symbol.label)], func_file.label) << symbol.label;
         EXPECT_TRUE(ascending(symbol.children)) << symbol.label;
         for (const TreeNode& member : symbol.children)
-          members_in_tree2[symbol.label].insert(member.label);
+          members_in_tree2[std::string(symbol.label)].emplace(member.label);
       }
     }
   }

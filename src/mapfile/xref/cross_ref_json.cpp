@@ -52,10 +52,10 @@ void write_tree(std::ostream& out, const TreeModel& nodes) {
       ",");
 }
 
-void write_sizes(std::ostream& out, const std::vector<SymbolSize>& sizes) {
+void write_sizes(std::ostream& out, const std::vector<SymbolSizeView>& sizes) {
   write_list(
       out, sizes,
-      [&](const SymbolSize& s) {
+      [&](const SymbolSizeView& s) {
         out.put('[');
         write_string(out, s.func);
         out.put(',');

@@ -9,6 +9,7 @@
 #include "mapfile/reader/records.h"
 #include "mapfile/reader/sections.h"
 #include "mapfile/reader/whitespace.h"
+#include "mapfile/xref/cross_ref_rows.h"
 
 namespace mapfile {
 namespace {
@@ -56,13 +57,31 @@ FieldCount count_fields(std::string_view line) {
   return fields;
 }
 
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+
+// 0x80 in each byte of `word` that is 0, and 0 in every other byte (no carry crosses a byte).
+std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & lows) + lows) | word | lows); }
+
+// Whether any byte of `word` is 0.
+bool has_zero_byte(std::uint64_t word) { return ((word - ones) & ~word & ~lows) != 0; }
+
 void append_blanking_parentheses(std::string& out, std::string_view text) {
   std::size_t at = out.size();
   out.append(text);
-  // "(" is 0x28 and ")" is 0x29: setting the low bit tells both apart from every other byte, in a
-  // loop without branches that the compiler can vectorise.
-  for (char* p = out.data() + at, *end = out.data() + out.size(); p != end; ++p)
-    *p = (*p | 1) == ')' ? ' ' : *p;
+  // "(" is 0x28 and ")" is 0x29: with the low bit set both are 0x29, and no other byte is. Eight
+  // bytes at a time: the bytes that were either become blanks.
+  char* p = out.data() + at;
+  char* const end = out.data() + out.size();
+  for (std::uint64_t word; p + 8 <= end; p += 8) {
+    std::memcpy(&word, p, 8);
+    const std::uint64_t marks = zero_bytes((word | ones) ^ (ones * ')'));
+    if (!marks) continue;
+    const std::uint64_t bytes = (marks >> 7) * 0xFF;
+    word = (word & ~bytes) | (ones * ' ' & bytes);
+    std::memcpy(p, &word, 8);
+  }
+  for (; p != end; ++p) *p = (*p | 1) == ')' ? ' ' : *p;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -183,14 +202,23 @@ class KnownFiles {
 // blanks out, not empty, and no opening quotation mark.
 bool plain(std::string_view value) {
   if (value.empty() || value.front() == '"') return false;
-  for (char c : value)
+  // Eight bytes at a time while none is a blank, a tab or a parenthesis.
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= value.size(); i += 8) {
+    std::memcpy(&word, value.data() + i, 8);
+    if (has_zero_byte(word ^ (ones * ' ')) || has_zero_byte(word ^ (ones * '\t')) ||
+        has_zero_byte((word | ones) ^ (ones * ')')))
+      return false;
+  }
+  for (; i < value.size(); ++i) {
+    const char c = value[i];
     if (c == ' ' || c == '\t' || c == '(' || c == ')') return false;
+  }
   return true;
 }
 
-bool plain_file(std::string_view file) {
-  ArchiveMember split = split_archive_member(file);
-  return plain(split.archive) && (!split.member || plain(*split.member));
+bool plain_file(const ArchiveMember& file) {
+  return plain(file.archive) && (!file.member || plain(*file.member));
 }
 
 // A value of a line written field by field: in quotation marks (doubled inside) when it holds a
@@ -271,33 +299,43 @@ Result<SplitContents> split_cross_ref_table(std::string_view map_text) {
   KnownFiles known(map_text, *lines);
   std::string_view symbol;  // the current symbol: that of the last symbol line
   bool have_symbol = false;
+  bool symbol_plain = false;  // plain(symbol), known once for all the lines of a symbol
+  std::size_t tmp_line = 0;
   for (std::string_view raw : *lines) {
+    ++tmp_line;
     std::string_view line = without_line_end(raw);
     LaidOutLine laid_out = lay_out(line, have_symbol, known);
     if (laid_out.file.empty()) {
       // Split by its fields: a line of exactly two fields is a defining line; any other line (a
       // blank line, one field, three or more) is glued to the current symbol.
       FieldCount fields = count_fields(raw);
+      const std::size_t at = out.tmp.size();
       if (fields.count == 2) {
         symbol = fields.first;
+        symbol_plain = plain(symbol);
         have_symbol = true;
         out.func.append(raw);
       } else {
         out.tmp.append(symbol);
       }
       append_blanking_parentheses(out.tmp, raw);
+      // Only a line split by its fields can read back as a single field: the lines below are
+      // written as a plain symbol and file, or field by field, two fields at least.
+      if (out.line_without_file == 0 &&
+          record_fields(without_line_end(std::string_view(out.tmp).substr(at)), 2) == 1)
+        out.line_without_file = tmp_line;
       continue;
     }
     if (laid_out.symbol_line) {
       symbol = laid_out.symbol;
+      symbol_plain = plain(symbol);
       have_symbol = true;
     }
     ArchiveMember file = split_archive_member(laid_out.file);
     // As the line stands, it reads back whole: written as it is, as it always was.
-    const bool as_written =
-        plain(symbol) && plain_file(laid_out.file) &&
-        (laid_out.symbol_line ? splits_into(line, {symbol, laid_out.file})
-                              : splits_into(line, {laid_out.file}));
+    const bool as_written = symbol_plain && plain_file(file) &&
+                            (laid_out.symbol_line ? splits_into(line, {symbol, laid_out.file})
+                                                  : splits_into(line, {laid_out.file}));
     if (laid_out.symbol_line) {
       if (as_written)
         out.func.append(raw);

@@ -17,6 +17,10 @@ struct SplitContents {
   std::string tmp;
   // The defining lines (exactly two fields), unchanged: "foo   /sdk/libq.a(m1.o)\n".
   std::string func;
+  // The first line of `tmp` (1-based; one line for each line of the table) that reads back as a
+  // symbol without a file (read_cross_ref_rows); 0 when there is none. Known here, while the table
+  // is at hand, so that such a line can be told of without keeping the map text.
+  std::size_t line_without_file = 0;
 };
 
 // Splits the table of `map_text`. A line of exactly two fields is a defining line and makes its first

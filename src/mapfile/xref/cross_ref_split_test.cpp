@@ -103,5 +103,32 @@ TEST(SplitCrossRefTable, ValuesWithBlanksAndQuotationMarksReadBackWhole) {
   EXPECT_EQ(read.rows[1].other, "sqrt.o");
 }
 
+// The job tells of a line that reads back without a file from the splitting pass's own finding,
+// after the map text is gone: that finding must be the line at which reading back stops.
+TEST(SplitCrossRefTable, FindsTheLineThatReadsBackWithoutAFile) {
+  struct Case {
+    const char* name;
+    std::string table;
+    bool has_one;
+  } cases[] = {
+      {"every line names a file", "f  a.o\n   b.o\ng  lib/c.a(d.o)\n", false},
+      {"an empty last line", "f  a.o\n   b.o\n\n", true},
+      {"a line of blanks and a tab inside the table", "f  a.o\n   \t \ng  b.o\n", true},
+      {"a blank line before the first symbol is skipped", "\nf  a.o\n", false},
+      {"a file before the first symbol", "\n   x.o\nf  a.o\n", true},
+      {"white space that reading back does not split at", "f  a.o\n\vx.o\n", true},
+      {"a defining line whose quotation marks join its two fields", "\"a b\"\n   c.o\n", true},
+      {"a defining line whose quoted symbol stays a field of its own", "\"a\" b\n   c.o\n", false},
+      {"the first of two such lines", "f  a.o\n\n   b.o\n\n", true},
+  };
+  for (const auto& c : cases) {
+    auto split = split_cross_ref_table("Symbol File\n" + c.table);
+    ASSERT_TRUE(split.ok()) << c.name;
+    std::string tmp = split->tmp;
+    EXPECT_EQ(split->line_without_file, read_cross_ref_rows(tmp).line_without_file) << c.name;
+    EXPECT_EQ(split->line_without_file != 0, c.has_one) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace mapfile

@@ -1,85 +1,112 @@
 #include "mapfile/xref/cross_ref_trees.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace mapfile {
 namespace {
 
+using Rank = CrossRefIndex::Rank;
 using Row = CrossRefIndex::Row;
 
-std::vector<const Row*> sorted_rows(const CrossRefIndex& index,
-                                    bool (*less)(const Row*, const Row*)) {
-  std::vector<const Row*> sorted;
-  sorted.reserve(index.rows().size());
-  for (const Row& row : index.rows()) sorted.push_back(&row);
-  std::sort(sorted.begin(), sorted.end(), less);
-  return sorted;
+// The end of the run of positions from `from` whose rows share `key`.
+template <class Positions, class Key>
+std::size_t run_end(const CrossRefIndex& index, const Positions& positions, std::size_t from,
+                    std::size_t end, Key key) {
+  const auto value = key(index.rows()[positions[from]]);
+  while (from < end && key(index.rows()[positions[from]]) == value) ++from;
+  return from;
+}
+
+// How many distinct values `key` takes in positions [from, end), where equal values stand together;
+// `CrossRefIndex::none` is no value.
+template <class Positions, class Key>
+std::size_t distinct(const CrossRefIndex& index, const Positions& positions, std::size_t from,
+                     std::size_t end, Key key) {
+  std::size_t count = 0;
+  Rank previous = CrossRefIndex::none;
+  for (; from < end; ++from) {
+    const Rank value = key(index.rows()[positions[from]]);
+    if (value != previous && value != CrossRefIndex::none) ++count;
+    previous = value;
+  }
+  return count;
+}
+
+constexpr auto func_of = [](const Row& r) { return r.func; };
+constexpr auto file_of = [](const Row& r) { return r.file; };
+constexpr auto func_file_of = [](const Row& r) { return r.func_file; };
+constexpr auto other_of = [](const Row& r) { return r.other; };
+
+// One leaf per distinct member of positions [from, end), which stand ordered by member, those
+// without member last.
+template <class Positions>
+void add_members(std::vector<TreeNode>& members, const CrossRefIndex& index,
+                 const Positions& positions, std::size_t from, std::size_t end) {
+  members.reserve(distinct(index, positions, from, end, other_of));
+  Rank previous = CrossRefIndex::none;
+  for (; from < end; ++from) {
+    const Rank other = index.rows()[positions[from]].other;
+    if (other == CrossRefIndex::none || other == previous) continue;
+    add_list(members, index.other(other));
+    previous = other;
+  }
 }
 
 }  // namespace
 
 TreeModel build_rootlist1(const CrossRefIndex& index) {
-  std::vector<const Row*> sorted = sorted_rows(index, [](const Row* a, const Row* b) {
-    return std::tie(a->func_file, a->func, a->other) < std::tie(b->func_file, b->func, b->other);
-  });
-
+  const std::vector<Rank>& sorted = index.by_defining_file();
+  const std::size_t n = sorted.size();
   TreeModel model;
-  std::size_t i = 0;
-  while (i < sorted.size()) {
-    const auto func_file = sorted[i]->func_file;
-    std::vector<TreeNode>& symbols = add_list(model, std::string(index.func_file(func_file)));
-    while (i < sorted.size() && sorted[i]->func_file == func_file) {
-      const auto func = sorted[i]->func;
-      std::vector<TreeNode>& members = add_list(symbols, std::string(index.func(func)));
-      // The rows of the symbol come with their members ascending, those without member last.
-      auto previous = CrossRefIndex::none;
-      for (; i < sorted.size() && sorted[i]->func_file == func_file && sorted[i]->func == func; ++i) {
-        const auto other = sorted[i]->other;
-        if (other == CrossRefIndex::none || other == previous) continue;
-        add_list(members, std::string(index.other(other)));
-        previous = other;
-      }
+  model.reserve(distinct(index, sorted, 0, n, func_file_of));
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t file_end = run_end(index, sorted, i, n, func_file_of);
+    std::vector<TreeNode>& symbols =
+        add_list(model, index.func_file(index.rows()[sorted[i]].func_file));
+    symbols.reserve(distinct(index, sorted, i, file_end, func_of));
+    while (i < file_end) {
+      const std::size_t symbol_end = run_end(index, sorted, i, file_end, func_of);
+      std::vector<TreeNode>& members = add_list(symbols, index.func(index.rows()[sorted[i]].func));
+      add_members(members, index, sorted, i, symbol_end);
+      i = symbol_end;
     }
   }
   return model;
 }
 
 Rootlist2 build_rootlist2(const CrossRefIndex& index) {
-  std::vector<const Row*> sorted = sorted_rows(index, [](const Row* a, const Row* b) {
-    return std::tie(a->file, a->func_file, a->func) < std::tie(b->file, b->func_file, b->func);
-  });
-
+  const std::vector<Rank>& sorted = index.by_named_file();
+  const std::size_t n = sorted.size();
   Rootlist2 out;
-  std::size_t i = 0;
-  while (i < sorted.size()) {
-    const auto file = sorted[i]->file;
-    const auto afile = sorted[i]->afile;
-    std::string label(index.afile(afile));
-    out.dict_file[label] = index.file(file);
-    std::vector<TreeNode>& defining_files = add_list(out.model, std::move(label));
-    while (i < sorted.size() && sorted[i]->file == file) {
-      const auto func_file = sorted[i]->func_file;
+  out.model.reserve(distinct(index, sorted, 0, n, file_of));
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t file_end = run_end(index, sorted, i, n, file_of);
+    const Rank file = index.rows()[sorted[i]].file;
+    const Rank afile = index.rows()[sorted[i]].afile;
+    out.dict_file[std::string(index.afile(afile))] = index.file(file);
+    std::vector<TreeNode>& defining_files = add_list(out.model, index.afile(afile));
+    defining_files.reserve(distinct(index, sorted, i, file_end, func_file_of));
+    while (i < file_end) {
+      const std::size_t func_file_end = run_end(index, sorted, i, file_end, func_file_of);
       std::vector<TreeNode>& symbols =
-          add_list(defining_files, std::string(index.func_file(func_file)));
-      while (i < sorted.size() && sorted[i]->file == file && sorted[i]->func_file == func_file) {
-        const auto func = sorted[i]->func;
-        while (i < sorted.size() && sorted[i]->file == file &&
-               sorted[i]->func_file == func_file && sorted[i]->func == func)
-          ++i;
+          add_list(defining_files, index.func_file(index.rows()[sorted[i]].func_file));
+      symbols.reserve(distinct(index, sorted, i, func_file_end, func_of));
+      while (i < func_file_end) {
+        const Rank func = index.rows()[sorted[i]].func;
+        i = run_end(index, sorted, i, func_file_end, func_of);
         // Level 4: the members of every row of the symbol whose archive has this node's base name,
         // in whichever folder; the index holds them ordered by (afile, other).
-        std::vector<TreeNode>& members = add_list(symbols, std::string(index.func(func)));
-        const auto& of_symbol = index.rows_of_symbol(func);
-        auto from = std::lower_bound(of_symbol.begin(), of_symbol.end(), afile,
-                                     [](const Row* row, auto a) { return row->afile < a; });
-        auto previous = CrossRefIndex::none;
-        for (auto it = from; it != of_symbol.end() && (*it)->afile == afile; ++it) {
-          const auto other = (*it)->other;
-          if (other == CrossRefIndex::none || other == previous) continue;
-          add_list(members, std::string(index.other(other)));
-          previous = other;
-        }
+        std::vector<TreeNode>& members = add_list(symbols, index.func(func));
+        const std::span<const Rank> of_symbol = index.rows_of_symbol(func);
+        const auto afile_less = [&](Rank position, Rank a) {
+          return index.rows()[position].afile < a;
+        };
+        const std::size_t from = static_cast<std::size_t>(
+            std::lower_bound(of_symbol.begin(), of_symbol.end(), afile, afile_less) -
+            of_symbol.begin());
+        std::size_t to = from;
+        while (to < of_symbol.size() && index.rows()[of_symbol[to]].afile == afile) ++to;
+        add_members(members, index, of_symbol, from, to);
       }
     }
   }

@@ -2,6 +2,9 @@
 // The two tree models of the cross-reference page, built from the indexed rows (those with a
 // func_file). Siblings stand in ascending code-point order (byte order of the UTF-8 form),
 // except the first level of `rootlist2`, which follows the full paths, not their labels.
+//
+// The labels view the texts that the index views; each list of children is allocated once, at its
+// final size.
 
 #include <map>
 #include <string>

@@ -20,7 +20,8 @@ std::mutex& intermediate_files_mutex() {
   return mutex;
 }
 
-Status write_text_file(const std::filesystem::path& path, std::string_view text) {
+Status write_text_file_in_parts(const std::filesystem::path& path,
+                                const std::function<void(const TextPartWriter&)>& make) {
   auto cannot_write = [&](int err) {
     return Failure{"cannot write " + path_text(path) + ": " + std::generic_category().message(err)};
   };
@@ -30,9 +31,12 @@ Status write_text_file(const std::filesystem::path& path, std::string_view text)
     return std::fwrite(part.data(), 1, part.size(), file.get()) == part.size();
   };
   bool written = true;
-  if (native_line_end == "\n") {
-    written = put(text);
-  } else {
+  make([&](std::string_view text) {
+    if (!written) return false;
+    if (native_line_end == "\n") {
+      written = put(text);
+      return written;
+    }
     std::size_t start = 0;
     while (written && start < text.size()) {
       std::size_t lf = text.find('\n', start);
@@ -43,10 +47,15 @@ Status write_text_file(const std::filesystem::path& path, std::string_view text)
       written = put(text.substr(start, lf - start)) && put(native_line_end);
       start = lf + 1;
     }
-  }
+    return written;
+  });
   if (!written) return cannot_write(errno ? errno : EIO);
   if (std::fclose(file.release()) != 0) return cannot_write(errno ? errno : EIO);
   return ok_status();
+}
+
+Status write_text_file(const std::filesystem::path& path, std::string_view text) {
+  return write_text_file_in_parts(path, [&](const TextPartWriter& write) { write(text); });
 }
 
 }  // namespace mapfile

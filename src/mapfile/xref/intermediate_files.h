@@ -6,6 +6,7 @@
 // map_file_tmp and map_file_func until map_file_parse is written, or until it ends early.
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -35,5 +36,12 @@ inline constexpr std::string_view native_line_end = "\n";
 // Creates `path` anew (replacing what was there) and writes `text`, whose lines end with LF, with
 // the platform's line ends. Fails with the reason when the file cannot be created or written.
 Status write_text_file(const std::filesystem::path& path, std::string_view text);
+
+// write_text_file() for a text made part by part, so that it need not be held whole: `make` hands
+// each part in turn to the writer it is given, which returns false once writing has failed (`make`
+// may then stop). The file holds the parts one after the other.
+using TextPartWriter = std::function<bool(std::string_view part)>;
+Status write_text_file_in_parts(const std::filesystem::path& path,
+                                const std::function<void(const TextPartWriter&)>& make);
 
 }  // namespace mapfile

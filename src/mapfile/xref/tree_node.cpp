@@ -2,8 +2,8 @@
 
 namespace mapfile {
 
-std::vector<TreeNode>& add_list(std::vector<TreeNode>& parentlist, std::string childname) {
-  parentlist.push_back(TreeNode{std::move(childname), {}});
+std::vector<TreeNode>& add_list(std::vector<TreeNode>& parentlist, std::string_view childname) {
+  parentlist.push_back(TreeNode{childname, {}});
   return parentlist.back().children;
 }
 

@@ -17,7 +17,7 @@ TEST(TreeNode, AddListBuildsInOrderAndWalkVisitsInPreOrder) {
   walk_preorder(model, [&](const TreeNode& node, const std::vector<std::size_t>& path) {
     std::string where;
     for (std::size_t i : path) where += std::to_string(i);
-    seen.push_back(node.label + "@" + where);
+    seen.push_back(std::string(node.label) + "@" + where);
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"a@0", "a1@00", "a1x@000", "a2@01", "b@1"}));
 }

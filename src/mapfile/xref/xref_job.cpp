@@ -5,20 +5,21 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "mapfile/output/console.h"
+#include "mapfile/output/path_text.h"
+#include "mapfile/reader/map_text.h"
+#include "mapfile/reader/records.h"
+#include "mapfile/reader/sections.h"
+#include "mapfile/reader/whitespace.h"
 #include "mapfile/xref/count_table.h"
 #include "mapfile/xref/cross_ref_index.h"
 #include "mapfile/xref/cross_ref_rows.h"
 #include "mapfile/xref/cross_ref_split.h"
 #include "mapfile/xref/cross_ref_trees.h"
-#include "mapfile/reader/map_text.h"
-#include "mapfile/output/console.h"
-#include "mapfile/output/path_text.h"
-#include "mapfile/reader/records.h"
-#include "mapfile/reader/sections.h"
-#include "mapfile/reader/whitespace.h"
 
 namespace mapfile {
 namespace {
@@ -90,11 +91,28 @@ void ReadMapFile::start() && {
   }
 }
 
+namespace {
+
+// `sizes` viewing copies of their texts in `texts`. A module names many sections: it is kept once.
+std::vector<SymbolSizeView> kept_in(const std::vector<SymbolSizeView>& sizes, TextStore& texts,
+                                    SharedTexts& modules) {
+  std::vector<SymbolSizeView> kept;
+  kept.reserve(sizes.size());
+  for (const SymbolSizeView& s : sizes)
+    kept.push_back({texts.add(s.func), texts.add(s.address), s.size, modules.add(s.module)});
+  return kept;
+}
+
+}  // namespace
+
 // The job's stages use both cores of a small machine: the symbol sizes are found while the table is
 // split, the intermediate files are written while the rows are indexed, and the two tree models are
 // built side by side. The results, the files and the order of failures are those of one stage after
 // the other: nothing is written before the sizes are known to be read, and a file that cannot be
 // written ends the job before the next one is begun and before anything is posted.
+//
+// Memory: the map text goes as soon as the table is split and the sizes are found, the split texts
+// and the rows as soon as they are indexed; what the data set keeps views its own store of texts.
 Result<CrossRefAnalysis> ReadMapFile::analyse() {
   if (frame_) frame_->show_placeholder();
 
@@ -108,24 +126,26 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
     return Failure{filename_ + " has no archive-member part (\"Archive member included\" up to "
                                "\"OUTPUT(\"), so it cannot be analysed"};
 
-  auto sizes_found = std::async(std::launch::async, find_symbol_sizes, **archive);
+  auto sizes_found = std::async(std::launch::async, find_symbol_size_views, **archive);
   auto split = split_cross_ref_table(text);
   auto sizes = sizes_found.get();
   if (!sizes) return Failure{"a symbol size in " + filename_ + ": " + sizes.reason()};
   if (!split) return split.failure();
 
   auto data_set = std::make_shared<CrossRefDataSet>();
+  auto texts = std::make_shared<TextStore>();
   data_set->filename = filename_;
-  data_set->text_symbol_sizes = std::move(sizes->text);
-  data_set->first_symbol_sizes = std::move(sizes->first);
+  {
+    SharedTexts modules(*texts);
+    data_set->text_symbol_sizes = kept_in(sizes->text, *texts, modules);
+    std::vector<SymbolSizeView>().swap(sizes->text);
+    data_set->first_symbol_sizes = kept_in(sizes->first, *texts, modules);
+    std::vector<SymbolSizeView>().swap(sizes->first);
+  }
 
   CrossRefAnalysis analysis;
-  // The rows view the split text and the defining files; the index views the rows' texts.
-  DefiningFiles defining_files;
-  std::vector<CrossRefRow> rows;
-  std::unique_ptr<CrossRefIndex> index;
+  std::optional<CrossRefIndex> index;
   std::future<Rootlist2> rootlist2_built;
-  std::string func_copy, tmp_copy;  // the split texts with doubled quotation marks, when they have any
   {
     // From creating map_file_tmp until map_file_parse is written, no other job may touch the files.
     std::unique_lock lock(intermediate_files_mutex());
@@ -138,33 +158,57 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
       if (auto tmp = write_text_file(files_.tmp, split->tmp); !tmp) return tmp;
       return write_text_file(files_.func, split->func);
     });
+    if (split->line_without_file) {
+      if (auto files = written.get(); !files) return files.failure();
+      return describe_line_without_file(text, filename_, split->line_without_file);
+    }
+    // Nothing from here on needs the map text.
+    // The table gives a line of tmp for each of its own lines.
+    const bool no_table = split->tmp.empty();
+    std::string().swap(text);
+
+    std::string func_copy, tmp_copy;  // the split texts with doubled quotation marks, if any
     auto readable = [](std::string& split_text, std::string& copy) -> std::string& {
       if (split_text.find("\"\"") == std::string::npos) return split_text;
       copy = split_text;
       return copy;
     };
     data_set->symbol_definitions = read_symbol_definitions(readable(split->func, func_copy));
-    ReadBackRows read_back = read_cross_ref_rows(readable(split->tmp, tmp_copy));
+    DefiningFiles defining_files = defining_files_of(data_set->symbol_definitions);
+    RowCompleter completer(defining_files);
+    std::string& tmp_text = readable(split->tmp, tmp_copy);
+    CrossRefIndex::Builder rows(line_count(tmp_text));
+    const std::size_t line_without_file =
+        for_each_cross_ref_row(tmp_text, [&](const CrossRefRow& read) {
+          CrossRefRow row = read;
+          if (completer.complete(row)) rows.add(row);
+        });
     if (auto files = written.get(); !files) return files.failure();
-    if (read_back.line_without_file)
-      return describe_line_without_file(text, filename_, read_back.line_without_file);
-    rows = std::move(read_back.rows);
-
-    defining_files = complete_rows(rows, data_set->symbol_definitions);
-    if (std::none_of(rows.begin(), rows.end(), [](const CrossRefRow& r) { return r.func_file; })) {
-      auto table = cross_ref_table_lines(text);
-      if (table && table->empty())
+    // The splitting pass finds every such line first; this one only keeps its promise.
+    if (line_without_file)
+      return Failure{"a line of the cross-reference table of " + filename_ + " names no file"};
+    if (rows.size() == 0) {
+      if (no_table)
         return Failure{filename_ + " has no cross-reference table (link with -Wl,--cref)"};
       return Failure{"the cross-reference table of " + filename_ + " defines no symbol"};
     }
-    // The map text is not needed any more: its memory goes before the trees are built.
-    std::string().swap(text);
 
-    index = std::make_unique<CrossRefIndex>(rows);
+    index.emplace(std::move(rows).finish());
+    index->move_texts_to(*texts);
+    // The index holds its own copies now: the split texts and the defining files go before the
+    // trees are built.
+    std::string().swap(split->tmp);
+    std::string().swap(split->func);
+    std::string().swap(func_copy);
+    std::string().swap(tmp_copy);
+    DefiningFiles().swap(defining_files);
+
     rootlist2_built = std::async(std::launch::async, [&index] { return build_rootlist2(*index); });
     std::vector<CountEntry> count = count_table(*index);
-    if (auto parse = write_text_file(files_.parse, render_count_table(*index, count)); !parse)
-      return parse.failure();
+    Status parse = write_text_file_in_parts(files_.parse, [&](const TextPartWriter& write) {
+      render_count_table(*index, count, write);
+    });
+    if (!parse) return parse.failure();
     if (keep_count_rows_) analysis.count_rows = count_rows(*index, count);
   }
 
@@ -172,6 +216,7 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
   Rootlist2 rootlist2 = rootlist2_built.get();
   data_set->rootlist2 = std::move(rootlist2.model);
   data_set->dict_file = std::move(rootlist2.dict_file);
+  data_set->texts = std::move(texts);
 
   analysis.data_set = std::move(data_set);
   if (frame_) frame_->show_data_set(analysis.data_set);

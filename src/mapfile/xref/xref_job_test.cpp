@@ -79,10 +79,10 @@ TEST(ReadMapFile, WorkedExample) {
                                            {"bar", "build/main.o", "main.o"},
                                            {"baz", "/sdk/libr.a(m4.o)", "libr.a"}}));
   EXPECT_EQ(data.text_symbol_sizes,
-            (std::vector<SymbolSize>{{"foo", "0x08000000", 0x10, "/sdk/libq.a(m1.o)"}}));
+            (std::vector<SymbolSizeView>{{"foo", "0x08000000", 0x10, "/sdk/libq.a(m1.o)"}}));
   EXPECT_EQ(data.first_symbol_sizes,
-            (std::vector<SymbolSize>{{"foo", "0x08000000", 0x10, "/sdk/libq.a(m1.o)"},
-                                     {"bar", "0x20000000", 4, "build/main.o"}}));
+            (std::vector<SymbolSizeView>{{"foo", "0x08000000", 0x10, "/sdk/libq.a(m1.o)"},
+                                         {"bar", "0x20000000", 4, "build/main.o"}}));
 
   // The page saw the placeholder, then this very data set.
   EXPECT_EQ(page->steps(), (std::vector<std::string>{"placeholder", "data xref_example.map"}));
