@@ -68,6 +68,7 @@ void render(std::size_t lines, Cells cells,
   std::vector<char> buffer(part_size + std::max<std::size_t>(longest, 64));
   char* out = buffer.data();
   auto put = [&](std::string_view text) {
+    if (text.empty()) return;  // an empty cell may have no data to copy from
     std::memcpy(out, text.data(), text.size());
     out += text.size();
   };

@@ -162,8 +162,7 @@ Result<CrossRefAnalysis> ReadMapFile::analyse() {
       if (auto files = written.get(); !files) return files.failure();
       return describe_line_without_file(text, filename_, split->line_without_file);
     }
-    // Nothing from here on needs the map text.
-    // The table gives a line of tmp for each of its own lines.
+    // Nothing from here on needs the map text. (The table gives tmp a line for each of its own.)
     const bool no_table = split->tmp.empty();
     std::string().swap(text);
 
