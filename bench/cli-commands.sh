@@ -9,13 +9,7 @@
 #   MAP defaults to $PARSETOOL_BENCH_MAP, then BUILD_DIR/big_200.map (unpacked from the shared
 #   big_200.map.xz when missing). The variant is written to a temporary folder and removed.
 set -eu
-build=${1:-build}
-here=$(cd "$(dirname "$0")/.." && pwd)
-runs=${RUNS:-5}
-cli=$build/bin/parsetool-cli
-[ -x "$cli" ] || { echo "no $cli: build the target parsetool-cli first" >&2; exit 1; }
-map_arg=${2:-}
-. "$here/bench/bench-map.sh"
+. "$(dirname "$0")/cli-setup.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -381,13 +381,13 @@ int run_road(int argc, char** argv, Road road, const fs::path& map) {
 
 // ---- The parent: every road RUNS times, then the medians -------------------------------------
 
-struct RoadSpec {
+struct RoadChild {
   const char* road;
   std::string label;
   fs::path map;
 };
 
-std::map<std::string, double> run_child(const std::string& self, const RoadSpec& spec) {
+std::map<std::string, double> run_child(const std::string& self, const RoadChild& run) {
   int out[2];
   if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -396,9 +396,9 @@ std::map<std::string, double> run_child(const std::string& self, const RoadSpec&
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string map = spec.map.string();
+  const std::string map = run.map.string();
   std::vector<char*> args{const_cast<char*>(self.c_str()), const_cast<char*>("--road"),
-                          const_cast<char*>(spec.road), const_cast<char*>(map.c_str()), nullptr};
+                          const_cast<char*>(run.road), const_cast<char*>(map.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -423,7 +423,7 @@ std::map<std::string, double> run_child(const std::string& self, const RoadSpec&
       figures[word.substr(0, eq)] = std::atof(value.c_str());
   }
   if (figures.empty())
-    std::fprintf(stderr, "%s: no figures (wait status %d); its output ends with:\n%s\n", spec.road,
+    std::fprintf(stderr, "%s: no figures (wait status %d); its output ends with:\n%s\n", run.road,
                  status, text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
   return figures;
 }
@@ -461,7 +461,7 @@ int main(int argc, char** argv) {
   const double map_mb = static_cast<double>(fs::file_size(map)) / 1e6;
   const fs::path small = fs::path(PARSETOOL_SMALL_MAP);
 
-  const std::vector<RoadSpec> roads = {
+  const std::vector<RoadChild> roads = {
       {"xref", "Cross Reference Table", map},
       {"afile", "Memory Map(.a)", map},
       {"ofile", "Memory Map(.o)", map},

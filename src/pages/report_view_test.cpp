@@ -15,31 +15,15 @@
 #include <vector>
 
 #include "gui_test_support.h"
+#include "pages/report_page_test_support.h"
 #include "mapfile/report/page_templates.h"
 #include "pages/measuring_dc.h"
 
 namespace pages {
 namespace {
 
-// The report page of an ofile table with `rows` object files (and its total and limit rows).
 wxString ofile_page(std::size_t rows) {
-  mapfile::ReportTable table;
-  table.column_names = {"module", "name", "FLASH", "RAM"};
-  auto add_row = [&](mapfile::ReportCell label, std::string module, std::string name,
-                     std::uint64_t flash, std::uint64_t ram) {
-    table.row_labels.push_back(std::move(label));
-    auto& row = table.cells.emplace_back();
-    row.emplace_back(std::move(module));
-    row.emplace_back(std::move(name));
-    row.emplace_back(flash);
-    row.emplace_back(ram);
-  };
-  for (std::uint64_t r = 1; r <= rows; ++r)
-    add_row(r, "libpart" + std::to_string(r / 40) + ".a", "mod" + std::to_string(r) + ".o",
-            r * 13, r % 97);
-  add_row(std::string("total"), "", "", 1, 2);
-  add_row(std::string("limit"), "", "", 3, 4);
-  return wxString::FromUTF8(mapfile::report_page(table));
+  return wxString::FromUTF8(testing::big_ofile_page(rows));
 }
 
 std::vector<wxString> lines(const wxString& text) {

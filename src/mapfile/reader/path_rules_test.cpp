@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"C:main.o", windows, "main.o", "main.o", "main.o"},
         NameCase{"\\\\server\\share\\libz.a(z.o)", windows, "libz.a(z.o)", "libz.a", "z.o"},
         NameCase{"d:\\", windows, "", "", ""},
-        // Several parenthesised parts: each goes; the member is the part that ends the text.
+        // Several groups in parentheses: each goes; the member is the group that ends the text.
         NameCase{"a(b)c(d)", posix, "a(b)c(d)", "ac", "d"},
         // A folder with parentheses and blanks (a toolchain under "Program Files").
         NameCase{"c:/program files (x86)/avr/lib/libgcc.a(_udivmodsi4.o)", windows,
